@@ -40,25 +40,30 @@ bool ReadChar(std::string_view text, std::size_t& pos, char expected) {
 std::string FormatDateTimeText(Clock::time_point instant) {
     const auto whole_seconds = std::chrono::floor<std::chrono::seconds>(instant);
     const std::time_t time = Clock::to_time_t(whole_seconds);
-    std::tm local{};
-    if (localtime_r(&time, &local) == nullptr) {
+    // localtime_r reads the time zone only once per process unless told to look again; the device's zone may
+    // have changed since (travel, a settings change), and the text must carry the zone of now.
+    tzset();
+    std::tm fields{};
+    if (localtime_r(&time, &fields) == nullptr) {
         return {};
     }
-    const int year = local.tm_year + 1900;
-    if (year < 0 || year > 9999) {
-        return {};
-    }
-    const std::string date_time = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, local.tm_mon + 1,
-                                              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 
     // tm_gmtoff is seconds east of UTC. Old local mean times have offsets with seconds, which "±HH:MM" cannot
     // hold; those instants are written in UTC so that the text still reads back to the same instant.
-    const long offset = local.tm_gmtoff;
-    if (offset % 60 != 0) {
-        std::tm utc{};
-        gmtime_r(&time, &utc);
-        return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                           utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const long offset = fields.tm_gmtoff;
+    const bool in_utc = offset % 60 != 0;
+    if (in_utc && gmtime_r(&time, &fields) == nullptr) {
+        return {};
+    }
+    // The year of the fields actually written: local and UTC years differ around New Year.
+    const int year = fields.tm_year + 1900;
+    if (year < 0 || year > 9999) {
+        return {};
+    }
+    const std::string date_time = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, fields.tm_mon + 1,
+                                              fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    if (in_utc) {
+        return date_time + "Z";
     }
     const char sign = offset < 0 ? '-' : '+';
     const long offset_minutes = (offset < 0 ? -offset : offset) / 60;
@@ -109,16 +114,18 @@ std::optional<Clock::time_point> ParseDateTimeText(std::string_view text) {
         return std::nullopt;
     }
 
-    // The fields are the wall clock at `offset`: read them as UTC, then shift back by the offset.
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    const std::time_t as_utc = timegm(&fields);
-    return Clock::from_time_t(as_utc - offset);
+    // The fields are the wall clock at `offset`: count them as UTC, then shift back by the offset. Calendar
+    // arithmetic rather than timegm, whose -1 is also a real instant.
+    const std::chrono::seconds since_epoch = std::chrono::sys_days{date}.time_since_epoch() + std::chrono::hours{hour} +
+                                             std::chrono::minutes{minute} + std::chrono::seconds{second} -
+                                             std::chrono::seconds{offset};
+    // The clock counts in a finer unit over a few centuries only; a valid text outside them has no instant.
+    const auto earliest = std::chrono::ceil<std::chrono::seconds>(Clock::time_point::min().time_since_epoch());
+    const auto latest = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max().time_since_epoch());
+    if (since_epoch < earliest || since_epoch > latest) {
+        return std::nullopt;
+    }
+    return Clock::time_point{std::chrono::duration_cast<Clock::duration>(since_epoch)};
 }
 
 } // namespace rh

@@ -15,7 +15,8 @@ std::string FormatDateTimeText(std::chrono::system_clock::time_point instant);
 
 /// Reads a text written by `FormatDateTimeText`, or any "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "±HH:MM", back to
 /// its instant. Strict: every field must have its exact digit count and a valid range (real calendar dates, no
-/// leap second), nothing may precede or follow; anything else gives nullopt.
+/// leap second), nothing may precede or follow; anything else gives nullopt, as does a text whose instant lies
+/// outside the few centuries the system clock can hold.
 std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(std::string_view text);
 
 } // namespace rh

@@ -8,7 +8,9 @@ namespace {
 AssertHandler g_handler;
 }
 
-void SetAssertHandler(AssertHandler handler) { g_handler = std::move(handler); }
+void SetAssertHandler(AssertHandler handler) {
+    g_handler = std::move(handler);
+}
 
 void ReportAssert(std::string_view condition, std::string_view message, const char* file, int line) {
     if (g_handler) {

@@ -49,7 +49,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     Logger()->log(ToSpdlog(level), "{}", text);
 }
 
-void Log::SetLevel(LogLevel level) { g_level = level; }
+void Log::SetLevel(LogLevel level) {
+    g_level = level;
+}
 
 bool Log::AddFile(const std::string& path) {
     try {
@@ -62,11 +64,17 @@ bool Log::AddFile(const std::string& path) {
     }
 }
 
-LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }
+LogCapture::LogCapture() : previous_(g_capture) {
+    g_capture = this;
+}
 
-LogCapture::~LogCapture() { g_capture = previous_; }
+LogCapture::~LogCapture() {
+    g_capture = previous_;
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int count = 0;

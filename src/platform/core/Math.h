@@ -15,9 +15,15 @@ namespace Mathf {
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 
-inline float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
-inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float value, float low, float high) {
+    return value < low ? low : (value > high ? high : value);
+}
+inline float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 /// Moves `current` towards `target` by at most `max_delta`.
 inline float MoveTowards(float current, float target, float max_delta) {
     if (target - current > max_delta) {

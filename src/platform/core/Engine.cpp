@@ -1,0 +1,393 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Assert.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/InvokeScheduler.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectPool.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace rh {
+
+namespace {
+
+Engine* g_engine = nullptr;
+
+constexpr int kMaxFixedStepsPerFrame = 5;
+// Destroy hooks may destroy further objects; this many rounds per frame is far beyond any real chain.
+constexpr int kMaxDestroyRounds = 16;
+
+template <typename Hook>
+void CallHook(Component& component, const char* hook_name, Hook&& hook) {
+    try {
+        hook();
+    } catch (const std::exception& error) {
+        Log::Error("{}.{} on \"{}\" failed: {}", component.TypeName(), hook_name, component.gameObject().Name(),
+                   error.what());
+    } catch (...) {
+        Log::Error("{}.{} on \"{}\" failed", component.TypeName(), hook_name, component.gameObject().Name());
+    }
+}
+
+} // namespace
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    RH_ASSERT(g_engine == nullptr, "only one engine may exist at a time");
+    g_engine = this;
+    Time::state_ = Time::State{};
+    Random::InitState(config_.seed);
+    scenes_ = std::make_unique<SceneManager>();
+    sequences_ = std::make_unique<SequenceScheduler>();
+    invokes_ = std::make_unique<InvokeScheduler>();
+    templates_ = std::make_unique<Templates>();
+    pools_ = std::make_unique<ObjectPool>();
+}
+
+Engine::~Engine() {
+    // Every object gets its OnDisable/OnDestroy, as at the end of a scene; objects created by those hooks too.
+    for (int round = 0; round < kMaxDestroyRounds && !objects_.empty(); ++round) {
+        std::vector<GameObject*> roots;
+        for (const auto& object : objects_) {
+            if (object->transform().Parent() == nullptr) {
+                roots.push_back(object.get());
+            }
+        }
+        for (GameObject* root : roots) {
+            DestroyNow(*root);
+        }
+        std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+    }
+    pools_.reset();
+    sequences_.reset();
+    invokes_.reset();
+    objects_.clear();
+    scenes_.reset();
+    templates_.reset();
+    g_engine = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (g_engine == nullptr) {
+        Log::Error("No engine exists; the game cannot run without one");
+        std::terminate();
+    }
+    return *g_engine;
+}
+
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (system != nullptr && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
+        systems_.push_back(system);
+    }
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
+
+std::size_t Engine::GameObjectCount() const {
+    return objects_.size();
+}
+
+void Engine::RunFrame(float unscaled_dt) {
+    Time::State& time = Time::state_;
+    const double dt = std::max(0.0f, unscaled_dt);
+    time.frame_count += 1;
+    time.unscaled_delta_time = dt;
+    time.unscaled_time += dt;
+    time.realtime += dt;
+    time.delta_time = std::min(dt, double{Time::kMaximumDeltaTime}) * time.time_scale;
+    time.time += time.delta_time;
+
+    for (EngineSystem* system : systems_) {
+        system->PollInput();
+    }
+    RunFixedSteps();
+    RunStarts();
+    DispatchUpdate();
+    sequences_->Tick();
+    invokes_->Tick();
+    DispatchLateUpdate();
+    ProcessDestroys();
+    scenes_->ProcessRequests(config_.deterministic_loads);
+    for (EngineSystem* system : systems_) {
+        system->Render();
+    }
+    for (EngineSystem* system : systems_) {
+        system->UpdateAudio();
+    }
+}
+
+void Engine::RunFixedSteps() {
+    Time::State& time = Time::state_;
+    fixed_accumulator_ += time.delta_time;
+    int steps = 0;
+    // The tolerance keeps a frame of exactly n fixed steps from losing one to rounding.
+    while (fixed_accumulator_ + 1e-9 >= time.fixed_delta_time && steps < kMaxFixedStepsPerFrame) {
+        fixed_accumulator_ -= time.fixed_delta_time;
+        time.fixed_time += time.fixed_delta_time;
+        time.in_fixed_step = true;
+        RunStarts();
+        DispatchFixedUpdate();
+        for (EngineSystem* system : systems_) {
+            system->PhysicsStep(static_cast<float>(time.fixed_delta_time));
+        }
+        for (EngineSystem* system : systems_) {
+            system->DeliverEvents();
+        }
+        time.in_fixed_step = false;
+        ++steps;
+    }
+    // After a long stall drop the backlog instead of spiralling: the game slows down rather than freezing.
+    if (fixed_accumulator_ >= time.fixed_delta_time) {
+        fixed_accumulator_ = std::fmod(fixed_accumulator_, time.fixed_delta_time);
+    }
+}
+
+void Engine::RunStarts() {
+    // Start may create components that want Start too; they are appended and run in this same pass.
+    for (std::size_t i = 0; i < pending_start_.size(); ++i) {
+        auto* component = static_cast<Component*>(Object::Resolve(pending_start_[i]));
+        if (component == nullptr || component->started_ || component->destroy_pending_ ||
+            !component->isActiveAndEnabled()) {
+            continue; // a component enabled later is queued again by its OnEnable
+        }
+        component->started_ = true;
+        CallHook(*component, "Start", [component] { component->Start(); });
+    }
+    pending_start_.clear();
+}
+
+// Per-frame hooks run only for started, live, active-and-enabled components that override them.
+bool Engine::ShouldRun(const Component* component, std::uint8_t hook) {
+    return component != nullptr && (component->OverriddenHooks() & hook) != 0 && component->HasStarted() &&
+           !component->IsDestroyPending() && component->isActiveAndEnabled() &&
+           !component->gameObject().IsDestroyPending();
+}
+
+void Engine::DispatchUpdate() {
+    const std::size_t count = components_.size(); // components added meanwhile wait for their Start
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (ShouldRun(component, Component::kUpdate)) {
+            CallHook(*component, "Update", [component] { component->Update(); });
+        }
+    }
+}
+
+void Engine::DispatchLateUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (ShouldRun(component, Component::kLateUpdate)) {
+            CallHook(*component, "LateUpdate", [component] { component->LateUpdate(); });
+        }
+    }
+}
+
+void Engine::DispatchFixedUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (ShouldRun(component, Component::kFixedUpdate)) {
+            CallHook(*component, "FixedUpdate", [component] { component->FixedUpdate(); });
+        }
+    }
+}
+
+GameObject& Engine::AddGameObject(std::unique_ptr<GameObject> object) {
+    GameObject& added = *object;
+    objects_.push_back(std::move(object));
+    if (InActivationBatch()) {
+        batch_objects_.push_back(added.Handle());
+    }
+    return added;
+}
+
+void Engine::RegisterComponent(Component& component) {
+    component.dispatch_index_ = components_.size();
+    components_.push_back(&component);
+}
+
+void Engine::QueueStart(Component& component) {
+    pending_start_.push_back(component.Handle());
+}
+
+void Engine::ActivateComponent(Component& component) {
+    if (component.destroy_pending_) {
+        return;
+    }
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        CallHook(component, "Awake", [&component] { component.Awake(); });
+    }
+    // Awake may have disabled the component or deactivated its object.
+    if (component.enabled_ && !component.enabled_notified_ && component.gameObject().activeInHierarchy()) {
+        component.enabled_notified_ = true;
+        CallHook(component, "OnEnable", [&component] { component.OnEnable(); });
+        if (!component.started_) {
+            QueueStart(component);
+        }
+    }
+}
+
+void Engine::DeactivateComponent(Component& component) {
+    if (component.enabled_notified_) {
+        component.enabled_notified_ = false;
+        CallHook(component, "OnDisable", [&component] { component.OnDisable(); });
+    }
+    sequences_->StopAllOf(component);
+}
+
+void Engine::BeginActivationBatch() {
+    ++batch_depth_;
+}
+
+void Engine::EndActivationBatch() {
+    if (--batch_depth_ > 0) {
+        return;
+    }
+    // Awake/OnEnable may build further objects; those join the list and are handled in this same loop.
+    for (std::size_t i = 0; i < batch_objects_.size(); ++i) {
+        auto* object = static_cast<GameObject*>(Object::Resolve(batch_objects_[i]));
+        if (object == nullptr || object->destroy_pending_ || !object->activeInHierarchy()) {
+            continue;
+        }
+        std::vector<Component*> components;
+        for (const auto& component : object->components_) {
+            components.push_back(component.get());
+        }
+        for (Component* component : components) {
+            ActivateComponent(*component);
+        }
+    }
+    batch_objects_.clear();
+}
+
+void Engine::QueueDestroy(Object& target, float delay) {
+    if (delay <= 0.0f) {
+        pending_destroy_.push_back({target.Handle(), -1.0});
+        if (auto* object = dynamic_cast<GameObject*>(&target)) {
+            object->MarkDestroyPending();
+        } else if (auto* component = dynamic_cast<Component*>(&target)) {
+            component->destroy_pending_ = true;
+        }
+        return;
+    }
+    pending_destroy_.push_back({target.Handle(), static_cast<double>(Time::state_.time) + delay});
+}
+
+void Engine::ProcessDestroys() {
+    for (int round = 0; round < kMaxDestroyRounds; ++round) {
+        std::vector<ObjectHandle> due;
+        std::erase_if(pending_destroy_, [&due](const PendingDestroy& pending) {
+            if (pending.due_time > Time::state_.time) {
+                return false;
+            }
+            due.push_back(pending.target);
+            return true;
+        });
+        if (due.empty()) {
+            break;
+        }
+        for (ObjectHandle handle : due) {
+            Object* target = Object::Resolve(handle);
+            if (auto* object = dynamic_cast<GameObject*>(target)) {
+                DestroyNow(*object);
+            } else if (auto* component = dynamic_cast<Component*>(target)) {
+                DestroyNow(*component);
+            }
+        }
+        FreeDestroyed();
+    }
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    if (object.destroyed_) {
+        return;
+    }
+    object.transform().DetachFromParent();
+    std::vector<GameObject*> subtree;
+    object.CollectSubtree(subtree);
+    for (GameObject* member : subtree) {
+        member->MarkDestroyPending();
+        member->destroyed_ = true;
+    }
+    for (GameObject* member : subtree) {
+        for (const auto& component : member->components_) {
+            if (component->enabled_notified_) {
+                component->enabled_notified_ = false;
+                CallHook(*component, "OnDisable", [&component] { component->OnDisable(); });
+            }
+        }
+        for (const auto& component : member->components_) {
+            ForgetComponent(*component);
+            if (component->awoken_) {
+                CallHook(*component, "OnDestroy", [&component] { component->OnDestroy(); });
+            }
+        }
+    }
+    objects_dirty_ = true;
+}
+
+void Engine::DestroyNow(Component& component) {
+    GameObject& owner = component.gameObject();
+    if (owner.destroyed_) {
+        return;
+    }
+    if (component.enabled_notified_) {
+        component.enabled_notified_ = false;
+        CallHook(component, "OnDisable", [&component] { component.OnDisable(); });
+    }
+    ForgetComponent(component);
+    if (component.awoken_) {
+        CallHook(component, "OnDestroy", [&component] { component.OnDestroy(); });
+    }
+    std::erase_if(owner.components_, [&component](const auto& owned) { return owned.get() == &component; });
+}
+
+void Engine::ForgetComponent(Component& component) {
+    component.destroy_pending_ = true;
+    sequences_->StopAllOf(component);
+    invokes_->CancelAllOf(component);
+    if (component.dispatch_index_ < components_.size() && components_[component.dispatch_index_] == &component) {
+        components_[component.dispatch_index_] = nullptr;
+        components_dirty_ = true;
+    }
+}
+
+void Engine::FreeDestroyed() {
+    if (objects_dirty_) {
+        std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+        objects_dirty_ = false;
+    }
+    if (components_dirty_) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->dispatch_index_ = i;
+        }
+        components_dirty_ = false;
+    }
+}
+
+ActivationBatch::ActivationBatch() {
+    Engine::Current().BeginActivationBatch();
+}
+
+ActivationBatch::~ActivationBatch() {
+    Engine::Current().EndActivationBatch();
+}
+
+} // namespace rh

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace rh {
+
+/// A service that plugs into the frame loop (input, physics, rails, audio, renderer). Each hook runs at its
+/// fixed place in the frame; see docs/frame_order.md.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+
+    /// Step 1: gather input events for this frame.
+    virtual void PollInput() {}
+    /// Step 2, after every `FixedUpdate` of one fixed step; `dt` is the fixed step in game seconds.
+    virtual void PhysicsStep(float dt) { (void)dt; }
+    /// Step 2, after `PhysicsStep`: trigger and contact events of that step.
+    virtual void DeliverEvents() {}
+    /// Step 7.
+    virtual void Render() {}
+    /// Step 7, after `Render`.
+    virtual void UpdateAudio() {}
+};
+
+} // namespace rh

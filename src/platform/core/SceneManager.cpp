@@ -1,0 +1,254 @@
+#include "platform/core/SceneManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace rh {
+
+GameObject& Scene::CreateGameObject(std::string name) {
+    return GameObject::CreateIn(*this, std::move(name));
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : Engine::Current().objects_) {
+        if (object->GetScene() == this && object->transform().Parent() == nullptr && !object->destroyed_) {
+            roots.push_back(object.get());
+        }
+    }
+    return roots;
+}
+
+void AsyncOperation::OnCompleted(std::function<void()> callback) {
+    if (done_) {
+        callback();
+    } else {
+        completed_.push_back(std::move(callback));
+    }
+}
+
+SceneManager::~SceneManager() {
+    // A worker still preparing a scene must finish before the data it writes to goes away.
+    for (Request& request : requests_) {
+        if (request.prepared.valid()) {
+            request.prepared.wait();
+        }
+    }
+}
+
+SceneManager& SceneManager::Instance() {
+    return *Engine::Current().scenes_;
+}
+
+void SceneManager::Register(std::string name, SceneBuild build, ScenePrepare prepare) {
+    SceneManager& manager = Instance();
+    for (auto& definition : manager.definitions_) {
+        if (definition->name == name) {
+            definition->build = std::move(build);
+            definition->prepare = std::move(prepare);
+            return;
+        }
+    }
+    manager.definitions_.push_back(
+        std::make_unique<Definition>(Definition{std::move(name), std::move(build), std::move(prepare)}));
+}
+
+bool SceneManager::IsRegistered(std::string_view name) {
+    return Instance().FindDefinition(name) != nullptr;
+}
+
+std::vector<std::string> SceneManager::RegisteredNames() {
+    std::vector<std::string> names;
+    for (const auto& definition : Instance().definitions_) {
+        names.push_back(definition->name);
+    }
+    return names;
+}
+
+const SceneManager::Definition* SceneManager::FindDefinition(std::string_view name) const {
+    for (const auto& definition : definitions_) {
+        if (definition->name == name) {
+            return definition.get();
+        }
+    }
+    return nullptr;
+}
+
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    SceneManager& manager = Instance();
+    const Definition* definition = manager.FindDefinition(name);
+    if (definition == nullptr) {
+        Log::Error("Scene \"{}\" cannot be loaded: no scene of that name exists", name);
+        return;
+    }
+    Request request;
+    request.definition = definition;
+    request.mode = mode;
+    manager.requests_.push_back(std::move(request));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    SceneManager& manager = Instance();
+    auto operation = std::make_shared<AsyncOperation>();
+    const Definition* definition = manager.FindDefinition(name);
+    if (definition == nullptr) {
+        Log::Error("Scene \"{}\" cannot be loaded: no scene of that name exists", name);
+        return nullptr;
+    }
+    Request request;
+    request.definition = definition;
+    request.mode = mode;
+    request.operation = operation;
+    if (definition->prepare) {
+        request.prepared = std::async(std::launch::async, definition->prepare);
+    }
+    manager.requests_.push_back(std::move(request));
+    return operation;
+}
+
+void SceneManager::UnloadSceneAsync(std::string_view name) {
+    Request request;
+    request.unload = true;
+    request.unload_name = std::string(name);
+    Instance().requests_.push_back(std::move(request));
+}
+
+Scene* SceneManager::GetActiveScene() {
+    return Instance().active_;
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    SceneManager& manager = Instance();
+    for (const auto& loaded : manager.scenes_) {
+        if (loaded.get() == scene) {
+            manager.active_ = scene;
+            return true;
+        }
+    }
+    return false;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+    for (const auto& scene : Instance().scenes_) {
+        if (scene->Name() == name) {
+            return scene.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    std::vector<Scene*> scenes;
+    for (const auto& scene : Instance().scenes_) {
+        scenes.push_back(scene.get());
+    }
+    return scenes;
+}
+
+Scene& SceneManager::SceneForNewObjects() {
+    if (building_ != nullptr) {
+        return *building_;
+    }
+    if (active_ == nullptr) {
+        scenes_.push_back(std::make_unique<Scene>("Untitled"));
+        active_ = scenes_.back().get();
+    }
+    return *active_;
+}
+
+void SceneManager::ProcessRequests(bool deterministic) {
+    // Requests complete in the order they were made; one still preparing holds back those behind it.
+    std::size_t handled = 0;
+    for (; handled < requests_.size(); ++handled) {
+        Request& request = requests_[handled];
+        if (request.unload) {
+            if (Scene* scene = GetSceneByName(request.unload_name)) {
+                Unload(*scene);
+            } else {
+                Log::Warning("Scene \"{}\" cannot be unloaded: it is not loaded", request.unload_name);
+            }
+            continue;
+        }
+        std::shared_ptr<const void> data = std::move(request.prepared_data);
+        if (request.prepared.valid()) {
+            if (!deterministic && request.prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                break;
+            }
+            try {
+                data = request.prepared.get();
+            } catch (const std::exception& error) {
+                Log::Error("Scene \"{}\" failed to load: {}", request.definition->name, error.what());
+                continue;
+            }
+        } else if (!request.operation && !request.waiting_activation && request.definition->prepare) {
+            data = request.definition->prepare(); // a plain load prepares on the main thread
+        }
+        if (request.operation) {
+            request.operation->progress_ = 0.9f;
+            if (!request.operation->allowSceneActivation) {
+                request.prepared_data = std::move(data);
+                request.prepared = {};
+                request.waiting_activation = true;
+                break;
+            }
+        }
+        Build(*request.definition, request.mode, data);
+        if (request.operation) {
+            request.operation->progress_ = 1.0f;
+            request.operation->done_ = true;
+            auto callbacks = std::move(request.operation->completed_);
+            for (auto& callback : callbacks) {
+                callback();
+            }
+        }
+    }
+    requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(handled));
+}
+
+void SceneManager::Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data) {
+    if (mode == LoadSceneMode::Single) {
+        std::vector<Scene*> loaded = LoadedScenes();
+        for (Scene* scene : loaded) {
+            Unload(*scene);
+        }
+    }
+    scenes_.push_back(std::make_unique<Scene>(definition.name));
+    Scene& scene = *scenes_.back();
+    if (mode == LoadSceneMode::Single || active_ == nullptr) {
+        active_ = &scene;
+    }
+    building_ = &scene;
+    {
+        ActivationBatch batch;
+        try {
+            definition.build(scene, data);
+        } catch (const std::exception& error) {
+            Log::Error("Scene \"{}\" failed to build: {}", definition.name, error.what());
+        }
+        building_ = nullptr;
+    }
+    Log::Info("Scene \"{}\" loaded", definition.name);
+}
+
+void SceneManager::Unload(Scene& scene) {
+    Engine& engine = Engine::Current();
+    for (GameObject* root : scene.GetRootGameObjects()) {
+        engine.DestroyNow(*root);
+    }
+    engine.FreeDestroyed();
+    scene.loaded_ = false;
+    if (active_ == &scene) {
+        active_ = nullptr;
+    }
+    std::erase_if(scenes_, [&scene](const auto& loaded) { return loaded.get() == &scene; });
+    if (active_ == nullptr && !scenes_.empty()) {
+        active_ = scenes_.front().get();
+    }
+}
+
+} // namespace rh

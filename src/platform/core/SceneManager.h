@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rh {
+
+class Engine;
+class GameObject;
+
+/// A loaded scene: a name and the root objects built into it.
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+    bool IsLoaded() const { return loaded_; }
+    /// Creates a root object of this scene.
+    GameObject& CreateGameObject(std::string name);
+    std::vector<GameObject*> GetRootGameObjects() const;
+
+private:
+    friend class SceneManager;
+    friend class GameObject;
+    std::string name_;
+    bool loaded_ = true;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+/// Progress of an asynchronous scene load. `progress` stops at 0.9 while the scene waits for
+/// `allowSceneActivation`; it becomes 1 and `isDone` true once the scene's objects exist.
+class AsyncOperation {
+public:
+    bool isDone() const { return done_; }
+    float progress() const { return progress_; }
+    bool allowSceneActivation = true;
+    /// Called on the main thread once the scene is built (at once if it already is).
+    void OnCompleted(std::function<void()> callback);
+
+private:
+    friend class SceneManager;
+    bool done_ = false;
+    float progress_ = 0.0f;
+    std::vector<std::function<void()>> completed_;
+};
+
+/// Builds a scene's objects on the main thread. `data` is what the scene's prepare step produced (null without one).
+using SceneBuild = std::function<void(Scene& scene, const std::shared_ptr<const void>& data)>;
+/// Prepares a scene's data off the main thread (reading tables, generating geometry); must not touch objects.
+using ScenePrepare = std::function<std::shared_ptr<const void>()>;
+
+/// Scenes by name, built by code. Loads and unloads take effect at the end of the frame (step 6), after every
+/// component has run; an asynchronous load prepares its data on a worker thread first.
+class SceneManager {
+public:
+    SceneManager() = default;
+    static void Register(std::string name, SceneBuild build, ScenePrepare prepare = nullptr);
+    static bool IsRegistered(std::string_view name);
+    static std::vector<std::string> RegisteredNames();
+
+    static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static void UnloadSceneAsync(std::string_view name);
+
+    static Scene* GetActiveScene();
+    static bool SetActiveScene(Scene* scene);
+    static Scene* GetSceneByName(std::string_view name);
+    static std::vector<Scene*> LoadedScenes();
+
+    ~SceneManager();
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    struct Definition {
+        std::string name;
+        SceneBuild build;
+        ScenePrepare prepare;
+    };
+    struct Request {
+        const Definition* definition = nullptr;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation> operation; // null for a synchronous load
+        std::future<std::shared_ptr<const void>> prepared;
+        std::shared_ptr<const void> prepared_data; // kept while the load waits for allowSceneActivation
+        bool waiting_activation = false;
+        bool unload = false;
+        std::string unload_name;
+    };
+
+    static SceneManager& Instance();
+    const Definition* FindDefinition(std::string_view name) const;
+    /// Step 6: unloads and loads whose time has come.
+    void ProcessRequests(bool deterministic);
+    void Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data);
+    void Unload(Scene& scene);
+    /// The scene new root objects go to; created on demand so objects made outside any load have a home.
+    Scene& SceneForNewObjects();
+
+    std::vector<std::unique_ptr<Definition>> definitions_; // stable addresses: requests point at them
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* building_ = nullptr;
+    std::vector<Request> requests_;
+};
+
+} // namespace rh

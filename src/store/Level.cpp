@@ -1,0 +1,495 @@
+#include "store/Level.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/PreferencesStore.h"
+#include "store/DateTimeText.h"
+
+#include <fmt/format.h>
+
+namespace rh {
+
+namespace {
+
+// Every stored value's key and default, and nowhere else: the save game's format is this list.
+struct IntKey {
+    std::string_view key;
+    int default_value;
+};
+struct FloatKey {
+    std::string_view key;
+    float default_value;
+};
+struct StringKey {
+    std::string_view key;
+};
+// A family of per-vehicle values: the key is the prefix followed by the vehicle id.
+struct IntFamily {
+    std::string_view prefix;
+    int default_value;
+};
+// Three float families read and written together as one vector; each component defaults to 0.
+struct Vector3Family {
+    std::string_view x_prefix;
+    std::string_view y_prefix;
+    std::string_view z_prefix;
+};
+
+constexpr IntKey kCoins{"coins", 0};
+constexpr IntKey kXpPoints{"xppoints", 0};
+constexpr IntKey kFirstTime{"firsttime", 0};
+constexpr IntKey kSavedOnce{"savedonce", 0};
+constexpr IntKey kVideoRewardDone{"videorewarddone", 0};
+constexpr StringKey kVideoRewardTime{"videorewardtime"};
+
+constexpr Vector3Family kVehiclePos{"vehicle_pos_x", "vehicle_pos_y", "vehicle_pos_z"};
+constexpr Vector3Family kVehicleRot{"vehicle_rot_x", "vehicle_rot_y", "vehicle_rot_z"};
+constexpr IntFamily kOwnedVehicle{"ownedvehicle", 0};
+
+constexpr IntKey kVehicle{"vehicle", 0};
+constexpr IntKey kTrainId{"trainid", 1};
+constexpr IntFamily kVehiclePurchased{"vehiclepurchased", 0};
+
+constexpr FloatKey kVolume{"volume", 1.0f};
+constexpr IntKey kSpeedMetrics{"speedmetrics", 0};
+constexpr IntKey kMetricsManual{"metricsmanual", 0};
+constexpr IntKey kDeviceRange{"devicerange", 0};
+constexpr IntKey kDeviceRangeManual{"devicerangemanual", 0};
+constexpr IntKey kResolution{"resolution", 0};
+constexpr IntKey kResolutionManual{"resolutionmanual", 0};
+constexpr IntKey kDeviceResolutionX{"deviceresolutionx", 0};
+constexpr IntKey kDeviceResolutionY{"deviceresolutiony", 0};
+constexpr StringKey kLang{"lang"};
+
+constexpr IntKey kJobsDone{"jobsdone", 0};
+constexpr IntKey kTotalDistance{"totaldistance", 0};
+constexpr IntKey kPlayTime{"playtime", 0};
+
+constexpr IntKey kJobCargo{"job_cargo", 0};
+constexpr IntKey kJobDestCity{"job_dest_city", 0};
+constexpr IntKey kJobReward{"job_reward", 0};
+constexpr FloatKey kJobDistance{"job_distance", 0.0f};
+constexpr IntKey kCurrentStationId{"currentstationid", 0};
+constexpr IntKey kCurrentXp{"currentXp", 0};
+constexpr IntKey kHasPassagers{"haspassagers", 0};
+
+constexpr IntKey kFbLike{"fblike", 0};
+constexpr IntKey kInstagram{"instagram", 0};
+constexpr IntKey kYoutube{"youtube", 0};
+constexpr IntKey kFbShared{"fbshared", 0};
+constexpr IntKey kFbLogin{"fblogin", 0};
+
+constexpr IntKey kMoney{"money", 5000};
+constexpr IntKey kLevel{"level", 1};
+constexpr FloatKey kGameTime{"gametime", 7.0f};
+constexpr IntKey kGraphics{"graphics", 0};
+constexpr FloatKey kSensitivity{"sensitivity", 0.5f};
+constexpr IntKey kGameRated{"gamerated", 0};
+constexpr IntKey kGoogleLogin{"googlelogin", 0};
+constexpr IntKey kFbScoreShared{"fbscoreshared", 0};
+constexpr IntKey kGooglePlusOne{"googleplusone", 0};
+constexpr IntKey kPlayTimes{"playtimes", 0};
+constexpr IntKey kDrivingPopup{"drivingpopup", 0};
+constexpr IntKey kShareFbUnlockVehicle{"sharefbunlockvehicle", 0};
+constexpr IntKey kJobDestCompany{"job_dest_company", 0};
+constexpr Vector3Family kVagonsPos{"vagons_pos_x", "vagons_pos_y", "vagons_pos_z"};
+constexpr Vector3Family kVagonsRot{"vagons_rot_x", "vagons_rot_y", "vagons_rot_z"};
+
+PreferencesStore& Store() {
+    return Preferences::Current();
+}
+
+// Prefix and id run together in plain decimal, no separator or padding: "ownedvehicle" and 17 give
+// "ownedvehicle17" (a negative id would keep its minus sign).
+std::string IndexedKey(std::string_view prefix, int n) {
+    return fmt::format("{}{}", prefix, n);
+}
+
+int Get(const IntKey& entry) {
+    return Store().GetInt(entry.key, entry.default_value);
+}
+void Set(const IntKey& entry, int value) {
+    Store().SetInt(entry.key, value);
+}
+float Get(const FloatKey& entry) {
+    return Store().GetFloat(entry.key, entry.default_value);
+}
+void Set(const FloatKey& entry, float value) {
+    Store().SetFloat(entry.key, value);
+}
+std::string Get(const StringKey& entry) {
+    return Store().GetString(entry.key, "");
+}
+void Set(const StringKey& entry, std::string_view value) {
+    Store().SetString(entry.key, value);
+}
+
+int Get(const IntFamily& family, int n) {
+    return Store().GetInt(IndexedKey(family.prefix, n), family.default_value);
+}
+void Set(const IntFamily& family, int n, int value) {
+    Store().SetInt(IndexedKey(family.prefix, n), value);
+}
+
+// x, y, z in that order, both ways.
+Vector3 Get(const Vector3Family& family, int n) {
+    const float x = Store().GetFloat(IndexedKey(family.x_prefix, n), 0.0f);
+    const float y = Store().GetFloat(IndexedKey(family.y_prefix, n), 0.0f);
+    const float z = Store().GetFloat(IndexedKey(family.z_prefix, n), 0.0f);
+    return Vector3{x, y, z};
+}
+void Set(const Vector3Family& family, int n, float x, float y, float z) {
+    Store().SetFloat(IndexedKey(family.x_prefix, n), x);
+    Store().SetFloat(IndexedKey(family.y_prefix, n), y);
+    Store().SetFloat(IndexedKey(family.z_prefix, n), z);
+}
+
+} // namespace
+
+void Level::DeleteAll() {
+    Store().DeleteAll();
+}
+
+int Level::GetTotalCoins() {
+    return Get(kCoins);
+}
+void Level::SetTotalCoins(int value) {
+    Set(kCoins, value);
+}
+int Level::GetTotalXP() {
+    return Get(kXpPoints);
+}
+void Level::SetTotalXP(int value) {
+    Set(kXpPoints, value);
+}
+int Level::GetFirstTimeTutorial() {
+    return Get(kFirstTime);
+}
+void Level::SetFirstTimeTutorial(int value) {
+    Set(kFirstTime, value);
+}
+int Level::GetSavedOnce() {
+    return Get(kSavedOnce);
+}
+void Level::SetSavedOnce(int value) {
+    Set(kSavedOnce, value);
+}
+
+int Level::GetVideoRewardDone() {
+    return Get(kVideoRewardDone);
+}
+void Level::SetVideoRewardDone(int value) {
+    Set(kVideoRewardDone, value);
+}
+std::string Level::GetVideoRewardTime() {
+    return Get(kVideoRewardTime);
+}
+void Level::SetVideoRewardTime(std::string_view value) {
+    Set(kVideoRewardTime, value);
+}
+
+void Level::SetVideoRewardInstant(std::chrono::system_clock::time_point instant) {
+    const std::string text = FormatDateTimeText(instant);
+    if (text.empty()) {
+        // Writing the empty text would read back as "never", which is not what happened; keep the old value.
+        Log::Warning("videorewardtime: the instant has no date-time text; the stored time is left unchanged");
+        return;
+    }
+    Set(kVideoRewardTime, text);
+}
+
+std::optional<std::chrono::system_clock::time_point> Level::GetVideoRewardInstant() {
+    const std::string text = Get(kVideoRewardTime);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    auto instant = ParseDateTimeText(text);
+    if (!instant) {
+        Log::Warning("videorewardtime \"{}\" is not a date-time; taken as no video reward", text);
+    }
+    return instant;
+}
+
+Vector3 Level::GetVehiclePos(int n) {
+    return Get(kVehiclePos, n);
+}
+void Level::SetVehiclePos(int n, float x, float y, float z) {
+    Set(kVehiclePos, n, x, y, z);
+}
+Vector3 Level::GetVehicleRot(int n) {
+    return Get(kVehicleRot, n);
+}
+void Level::SetVehicleRot(int n, float x, float y, float z) {
+    Set(kVehicleRot, n, x, y, z);
+}
+int Level::GetOwnedVehicle(int n) {
+    return Get(kOwnedVehicle, n);
+}
+void Level::SetOwnedVehicle(int n, int value) {
+    Set(kOwnedVehicle, n, value);
+}
+
+int Level::GetVehicle() {
+    return Get(kVehicle);
+}
+void Level::SetVehicle(int value) {
+    Set(kVehicle, value);
+}
+int Level::GetTrainID() {
+    return Get(kTrainId);
+}
+void Level::SetTrainID(int value) {
+    Set(kTrainId, value);
+}
+int Level::GetPurchasedVehicle(int n) {
+    return Get(kVehiclePurchased, n);
+}
+void Level::SetPurchasedVehicle(int n, int value) {
+    Set(kVehiclePurchased, n, value);
+}
+
+float Level::GetVolume() {
+    return Get(kVolume);
+}
+void Level::SetVolume(float value) {
+    Set(kVolume, value);
+}
+int Level::GetSpeedMetrics() {
+    return Get(kSpeedMetrics);
+}
+void Level::SetSpeedMetrics(int value) {
+    Set(kSpeedMetrics, value);
+}
+int Level::GetMetricsManual() {
+    return Get(kMetricsManual);
+}
+void Level::SetMetricsManual(int value) {
+    Set(kMetricsManual, value);
+}
+int Level::GetDeviceRange() {
+    return Get(kDeviceRange);
+}
+void Level::SetDeviceRange(int value) {
+    Set(kDeviceRange, value);
+}
+int Level::GetDeviceRangeManual() {
+    return Get(kDeviceRangeManual);
+}
+void Level::SetDeviceRangeManual(int value) {
+    Set(kDeviceRangeManual, value);
+}
+int Level::GetResolution() {
+    return Get(kResolution);
+}
+void Level::SetResolution(int value) {
+    Set(kResolution, value);
+}
+int Level::GetResolutionManual() {
+    return Get(kResolutionManual);
+}
+void Level::SetResolutionManual(int value) {
+    Set(kResolutionManual, value);
+}
+int Level::GetDeviceResolutionX() {
+    return Get(kDeviceResolutionX);
+}
+void Level::SetDeviceResolutionX(int value) {
+    Set(kDeviceResolutionX, value);
+}
+int Level::GetDeviceResolutionY() {
+    return Get(kDeviceResolutionY);
+}
+void Level::SetDeviceResolutionY(int value) {
+    Set(kDeviceResolutionY, value);
+}
+std::string Level::GetLang() {
+    return Get(kLang);
+}
+void Level::SetLang(std::string_view value) {
+    Set(kLang, value);
+}
+
+int Level::GetJobsDone() {
+    return Get(kJobsDone);
+}
+void Level::SetJobsDone(int value) {
+    Set(kJobsDone, value);
+}
+int Level::GetTotalDistance() {
+    return Get(kTotalDistance);
+}
+void Level::SetTotalDistance(int value) {
+    Set(kTotalDistance, value);
+}
+int Level::GetPlayTimeDone() {
+    return Get(kPlayTime);
+}
+void Level::SetPlayTimeDone(int value) {
+    Set(kPlayTime, value);
+}
+
+int Level::GetJobCargo() {
+    return Get(kJobCargo);
+}
+void Level::SetJobCargo(int value) {
+    Set(kJobCargo, value);
+}
+int Level::GetJobDestCity() {
+    return Get(kJobDestCity);
+}
+void Level::SetJobDestCity(int value) {
+    Set(kJobDestCity, value);
+}
+int Level::GetJobReward() {
+    return Get(kJobReward);
+}
+void Level::SetJobReward(int value) {
+    Set(kJobReward, value);
+}
+float Level::GetJobDistance() {
+    return Get(kJobDistance);
+}
+void Level::SetJobDistance(float value) {
+    Set(kJobDistance, value);
+}
+int Level::GetCurrentStationId() {
+    return Get(kCurrentStationId);
+}
+void Level::SetCurrentStationId(int value) {
+    Set(kCurrentStationId, value);
+}
+int Level::GetCurrentXp() {
+    return Get(kCurrentXp);
+}
+void Level::SetCurrentXp(int value) {
+    Set(kCurrentXp, value);
+}
+int Level::GetPassagers() {
+    return Get(kHasPassagers);
+}
+void Level::SetPassagers(int value) {
+    Set(kHasPassagers, value);
+}
+
+int Level::GetFbLiked() {
+    return Get(kFbLike);
+}
+void Level::SetFbLiked(int value) {
+    Set(kFbLike, value);
+}
+int Level::GetInstagram() {
+    return Get(kInstagram);
+}
+void Level::SetInstagram(int value) {
+    Set(kInstagram, value);
+}
+int Level::GetYoutube() {
+    return Get(kYoutube);
+}
+void Level::SetYoutube(int value) {
+    Set(kYoutube, value);
+}
+int Level::GetFbShared() {
+    return Get(kFbShared);
+}
+void Level::SetFbShared(int value) {
+    Set(kFbShared, value);
+}
+int Level::GetFbLogin() {
+    return Get(kFbLogin);
+}
+void Level::SetFbLogin(int value) {
+    Set(kFbLogin, value);
+}
+
+int Level::GetMoney() {
+    return Get(kMoney);
+}
+void Level::SetMoney(int value) {
+    Set(kMoney, value);
+}
+int Level::GetLevel() {
+    return Get(kLevel);
+}
+void Level::SetLevel(int value) {
+    Set(kLevel, value);
+}
+float Level::GetGameTime() {
+    return Get(kGameTime);
+}
+void Level::SetGameTime(float value) {
+    Set(kGameTime, value);
+}
+int Level::GetGraphics() {
+    return Get(kGraphics);
+}
+void Level::SetGraphics(int value) {
+    Set(kGraphics, value);
+}
+float Level::GetSensitivity() {
+    return Get(kSensitivity);
+}
+void Level::SetSensitivity(float value) {
+    Set(kSensitivity, value);
+}
+int Level::GetGameRated() {
+    return Get(kGameRated);
+}
+void Level::SetGameRated(int value) {
+    Set(kGameRated, value);
+}
+int Level::GetGoogleLogin() {
+    return Get(kGoogleLogin);
+}
+void Level::SetGoogleLogin(int value) {
+    Set(kGoogleLogin, value);
+}
+int Level::GetFbScoreShared() {
+    return Get(kFbScoreShared);
+}
+void Level::SetFbScoreShared(int value) {
+    Set(kFbScoreShared, value);
+}
+int Level::GetGooglePlusOne() {
+    return Get(kGooglePlusOne);
+}
+void Level::SetGooglePlusOne(int value) {
+    Set(kGooglePlusOne, value);
+}
+int Level::GetPlayTimes() {
+    return Get(kPlayTimes);
+}
+void Level::SetPlayTimes(int value) {
+    Set(kPlayTimes, value);
+}
+int Level::GetDrivingPopup() {
+    return Get(kDrivingPopup);
+}
+void Level::SetDrivingPopup(int value) {
+    Set(kDrivingPopup, value);
+}
+int Level::GetShareFbUnlockVehicle() {
+    return Get(kShareFbUnlockVehicle);
+}
+void Level::SetShareFbUnlockVehicle(int value) {
+    Set(kShareFbUnlockVehicle, value);
+}
+int Level::GetJobDestCompany() {
+    return Get(kJobDestCompany);
+}
+void Level::SetJobDestCompany(int value) {
+    Set(kJobDestCompany, value);
+}
+Vector3 Level::GetVagonsPos(int n) {
+    return Get(kVagonsPos, n);
+}
+void Level::SetVagonsPos(int n, float x, float y, float z) {
+    Set(kVagonsPos, n, x, y, z);
+}
+Vector3 Level::GetVagonsRot(int n) {
+    return Get(kVagonsRot, n);
+}
+void Level::SetVagonsRot(int n, float x, float y, float z) {
+    Set(kVagonsRot, n, x, y, z);
+}
+
+} // namespace rh

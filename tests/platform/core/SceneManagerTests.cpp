@@ -1,0 +1,110 @@
+#include "platform/core/HookRecorder.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace rh {
+namespace {
+
+using test::HookRecorder;
+using test::Only;
+using Journal = std::vector<std::string>;
+
+struct SceneTest : ::testing::Test {
+    Journal journal; // outlives the scene, whose teardown still records
+    TestScene scene;
+
+    void RegisterScene(const std::string& name) {
+        SceneManager::Register(name, [this, name](Scene& built, const std::shared_ptr<const void>&) {
+            GameObject& root = built.CreateGameObject(name + "_root");
+            root.AddComponent<HookRecorder>(journal);
+            GameObject::Create(name + "_child", &root.transform()).AddComponent<HookRecorder>(journal);
+        });
+    }
+};
+
+TEST_F(SceneTest, SingleLoadReplacesAndAdditiveLoadAdds) {
+    RegisterScene("MainMenu");
+    RegisterScene("Gameplay");
+    RegisterScene("MapB");
+
+    SceneManager::LoadScene("MainMenu");
+    EXPECT_EQ(GameObject::Find("MainMenu_root"), nullptr) << "a load takes effect at the end of the frame";
+    scene.Step(1);
+    ASSERT_NE(GameObject::Find("MainMenu_root"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "MainMenu");
+    EXPECT_EQ(GameObject::Find("MainMenu_child")->GetScene(), SceneManager::GetActiveScene());
+
+    journal.clear();
+    SceneManager::LoadScene("Gameplay");
+    SceneManager::LoadScene("MapB", LoadSceneMode::Additive);
+    scene.Step(1);
+    EXPECT_EQ(GameObject::Find("MainMenu_root"), nullptr);
+    EXPECT_NE(GameObject::Find("MapB_child"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Gameplay");
+    EXPECT_EQ(SceneManager::LoadedScenes().size(), 2u);
+    EXPECT_EQ(Only(journal, "OnDestroy"), (Journal{"MainMenu_root.OnDestroy", "MainMenu_child.OnDestroy"}));
+    // Awake of the new scene came after its whole hierarchy existed, parent first.
+    EXPECT_EQ(Only(journal, "Awake"),
+              (Journal{"Gameplay_root.Awake", "Gameplay_child.Awake", "MapB_root.Awake", "MapB_child.Awake"}));
+
+    SceneManager::UnloadSceneAsync("MapB");
+    scene.Step(1);
+    EXPECT_EQ(GameObject::Find("MapB_root"), nullptr);
+    EXPECT_NE(GameObject::Find("Gameplay_root"), nullptr);
+}
+
+TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
+    std::atomic<bool> prepared_off_main{false};
+    const auto main_thread = std::this_thread::get_id();
+    SceneManager::Register(
+        "Gameplay",
+        [this](Scene& built, const std::shared_ptr<const void>& data) {
+            const int stations = *static_cast<const int*>(data.get());
+            for (int i = 0; i < stations; ++i) {
+                built.CreateGameObject("station" + std::to_string(i)).AddComponent<HookRecorder>(journal);
+            }
+        },
+        [&prepared_off_main, main_thread]() -> std::shared_ptr<const void> {
+            prepared_off_main = std::this_thread::get_id() != main_thread;
+            return std::make_shared<int>(8);
+        });
+
+    auto load = SceneManager::LoadSceneAsync("Gameplay");
+    ASSERT_NE(load, nullptr);
+    load->allowSceneActivation = false;
+    bool completed = false;
+    load->OnCompleted([&completed] { completed = true; });
+    scene.Step(3);
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(GameObject::Find("station0"), nullptr);
+
+    load->allowSceneActivation = true;
+    scene.Step(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(prepared_off_main);
+    EXPECT_NE(GameObject::Find("station7"), nullptr);
+    scene.Step(1);
+    EXPECT_EQ(Only(journal, "Start").size(), 8u);
+}
+
+TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
+    LogCapture log;
+    RegisterScene("Gameplay");
+    SceneManager::LoadScene("Gameplay");
+    scene.Step(1);
+    SceneManager::LoadScene("Gameplay2");
+    EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+    scene.Step(1);
+    EXPECT_TRUE(log.Contains("Scene \"Gameplay2\" cannot be loaded"));
+    EXPECT_NE(GameObject::Find("Gameplay_root"), nullptr);
+}
+
+} // namespace
+} // namespace rh
