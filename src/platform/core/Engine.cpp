@@ -72,6 +72,11 @@ Engine::~Engine() {
     objects_.clear();
     scenes_.reset();
     templates_.reset();
+    systems_.clear();
+    // Newest first: a later service may depend on an earlier one.
+    while (!services_.empty()) {
+        services_.pop_back();
+    }
     g_engine = nullptr;
 }
 
@@ -88,9 +93,13 @@ bool Engine::Exists() {
 }
 
 void Engine::AddSystem(EngineSystem* system) {
-    if (system != nullptr && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
-        systems_.push_back(system);
+    if (system == nullptr || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) {
+        return;
     }
+    // Insert after every system of the same or a lower order.
+    auto place = std::find_if(systems_.begin(), systems_.end(),
+                              [system](const EngineSystem* other) { return other->Order() > system->Order(); });
+    systems_.insert(place, system);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace rh {
@@ -43,9 +45,17 @@ public:
     /// Runs one frame that took `unscaled_dt` seconds of real time.
     void RunFrame(float unscaled_dt);
 
-    /// Systems are called in the order they were added; the engine does not own them.
+    /// Systems are called by their `Order()`, then in the order they were added; the engine does not own them.
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+
+    /// The engine's one instance of a service (the physics world, the rail network, the audio mixer), created on
+    /// first use and owned by the engine; it joins the frame loop as a system. Services outlive every game
+    /// object, so components may use them in OnDestroy.
+    template <typename T>
+    T& Service();
+    template <typename T>
+    T* FindService() const;
 
     const EngineConfig& Config() const { return config_; }
     std::size_t GameObjectCount() const;
@@ -109,6 +119,7 @@ private:
     bool objects_dirty_ = false;
     double fixed_accumulator_ = 0.0;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
 
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SequenceScheduler> sequences_;
@@ -116,6 +127,29 @@ private:
     std::unique_ptr<Templates> templates_;
     std::unique_ptr<ObjectPool> pools_;
 };
+
+template <typename T>
+T& Engine::Service() {
+    static_assert(std::is_base_of_v<EngineSystem, T>, "a service is an EngineSystem");
+    if (T* found = FindService<T>()) {
+        return *found;
+    }
+    auto created = std::make_unique<T>();
+    T& service = *created;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    AddSystem(&service);
+    return service;
+}
+
+template <typename T>
+T* Engine::FindService() const {
+    for (const auto& [type, service] : services_) {
+        if (type == std::type_index(typeid(T))) {
+            return static_cast<T*>(service.get());
+        }
+    }
+    return nullptr;
+}
 
 /// Opens an activation batch for its scope (used by scene builders and template instantiation).
 class ActivationBatch {

@@ -8,6 +8,10 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
 
+    /// Systems run in ascending order (then in the order they were added): rails (-10) move trains before the
+    /// physics step (0) detects what they touch.
+    virtual int Order() const { return 0; }
+
     /// Step 1: gather input events for this frame.
     virtual void PollInput() {}
     /// Step 2, after every `FixedUpdate` of one fixed step; `dt` is the fixed step in game seconds.
