@@ -1,0 +1,148 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <limits>
+
+#ifndef RH_VERSION
+#error "RH_VERSION must be defined by the build (the project version)"
+#endif
+
+namespace rh {
+
+namespace {
+
+constexpr std::string_view kProgram = "railhaul";
+
+CommandLine UsageError(const std::string& problem) {
+    CommandLine result;
+    result.exit_code = 2;
+    result.err = fmt::format("{}: {}\n{}", kProgram, problem, UsageText());
+    return result;
+}
+
+// Whole decimal digits only: no sign, no spaces, no suffix, so a typo never turns into a different number.
+template <typename Integer>
+std::optional<Integer> ParseWhole(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return std::nullopt;
+    }
+    Integer value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::string_view Version() {
+    return RH_VERSION;
+}
+
+std::string UsageText() {
+    return fmt::format("Usage: {} [options]\n"
+                       "Options:\n"
+                       "  --headless         run without a window, GPU or sound device\n"
+                       "  --frames N         run N frames (N >= 0), then exit; default: until interrupted\n"
+                       "  --seed N           seed of the random generator (0 to {}); default: from the clock\n"
+                       "  --data-dir DIR     where saves live; default: $XDG_DATA_HOME/railhaul or\n"
+                       "                     ~/.local/share/railhaul\n"
+                       "  --scene NAME       scene to start in (default: Test)\n"
+                       "  --report FILE      write a JSON summary of the run to FILE at exit\n"
+                       "  --help             print this help and exit\n"
+                       "  --version          print the version and exit\n",
+                       kProgram, std::numeric_limits<std::uint32_t>::max());
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+    CommandLine result;
+    Options& options = result.options;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            return UsageError(fmt::format("unexpected argument '{}'", arg));
+        }
+
+        std::string_view name = arg;
+        std::optional<std::string_view> inline_value;
+        if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            inline_value = arg.substr(equals + 1);
+        }
+
+        const bool is_flag = name == "--help" || name == "--version" || name == "--headless";
+        const bool takes_value =
+            name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" || name == "--report";
+        if (!is_flag && !takes_value) {
+            return UsageError(fmt::format("unknown option '{}'", name));
+        }
+        if (is_flag && inline_value) {
+            return UsageError(fmt::format("{} takes no value", name));
+        }
+
+        if (name == "--help") {
+            result.exit_code = 0;
+            result.out = UsageText();
+            return result;
+        }
+        if (name == "--version") {
+            result.exit_code = 0;
+            result.out = fmt::format("{} {}\n", kProgram, Version());
+            return result;
+        }
+        if (name == "--headless") {
+            options.headless = true;
+            continue;
+        }
+
+        // A following option is never taken as the value: "--data-dir --headless" is a forgotten directory.
+        std::string_view value;
+        if (inline_value) {
+            value = *inline_value;
+        } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+            value = args[++i];
+        } else {
+            return UsageError(fmt::format("{} needs a value", name));
+        }
+        if (value.empty()) {
+            return UsageError(fmt::format("{} needs a value", name));
+        }
+
+        if (name == "--frames") {
+            const auto frames = ParseWhole<std::int64_t>(value);
+            if (!frames) {
+                return UsageError(fmt::format("--frames needs a whole number of 0 or more, not '{}'", value));
+            }
+            options.frames = *frames;
+        } else if (name == "--seed") {
+            const auto seed = ParseWhole<std::uint32_t>(value);
+            if (!seed) {
+                return UsageError(fmt::format("--seed needs a whole number from 0 to {}, not '{}'",
+                                              std::numeric_limits<std::uint32_t>::max(), value));
+            }
+            options.seed = *seed;
+        } else if (name == "--data-dir") {
+            options.data_dir = std::filesystem::path(value);
+        } else if (name == "--scene") {
+            options.scene = std::string(value);
+        } else {
+            options.report = std::filesystem::path(value);
+        }
+    }
+    return result;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return ParseCommandLine(args);
+}
+
+} // namespace rh

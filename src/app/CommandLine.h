@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rh {
+
+/// What the player (or a test, benchmark or bug report) asked for on the command line.
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until SIGINT/SIGTERM
+    std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
+    std::optional<std::filesystem::path> data_dir; // absent: the default data directory
+    std::string scene = "Test";
+    std::optional<std::filesystem::path> report; // JSON summary written at exit
+};
+
+/// Outcome of parsing: either options to run with, or an exit code with the text to print first.
+struct CommandLine {
+    Options options;
+    std::optional<int> exit_code; // set when the program must exit without running (--help, --version, errors)
+    std::string out;              // text for stdout
+    std::string err;              // text for stderr
+
+    bool ShouldRun() const { return !exit_code.has_value(); }
+};
+
+/// Parses the arguments after the program name. Accepts `--opt value` and `--opt=value`. Exit codes:
+/// 0 for --help and --version, 2 for a usage error (one line naming the problem, then the usage, on stderr).
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// The usage text printed by --help and after a usage error.
+std::string UsageText();
+
+/// The project version, as `railhaul --version` prints it after the program name.
+std::string_view Version();
+
+} // namespace rh

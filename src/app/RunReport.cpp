@@ -1,0 +1,139 @@
+#include "app/RunReport.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace rh {
+
+namespace {
+
+std::string Failure(const std::filesystem::path& file, std::string_view what) {
+    return fmt::format("Report '{}': {}: {}", file.string(), what, std::strerror(errno));
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+FrameTimes SummariseFrameTimes(std::vector<double> frame_ms) {
+    FrameTimes times;
+    if (frame_ms.empty()) {
+        return times;
+    }
+    std::sort(frame_ms.begin(), frame_ms.end());
+    const std::size_t count = frame_ms.size();
+    times.median = count % 2 == 1 ? frame_ms[count / 2] : (frame_ms[count / 2 - 1] + frame_ms[count / 2]) / 2.0;
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(count)));
+    times.p99 = frame_ms[std::max<std::size_t>(rank, 1) - 1];
+    times.max = frame_ms.back();
+    return times;
+}
+
+FrameTimeSamples::FrameTimeSamples(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+void FrameTimeSamples::Add(double frame_ms) {
+    max_ = std::max(max_, frame_ms);
+    ++seen_;
+    if (samples_.size() < capacity_) {
+        samples_.push_back(frame_ms);
+        return;
+    }
+    // Frame number `seen_` replaces a kept sample with probability capacity / seen, which keeps every frame
+    // equally likely to be in the sample. xorshift64 is plenty for choosing a slot.
+    random_state_ ^= random_state_ << 13;
+    random_state_ ^= random_state_ >> 7;
+    random_state_ ^= random_state_ << 17;
+    const std::uint64_t slot = random_state_ % seen_;
+    if (slot < capacity_) {
+        samples_[static_cast<std::size_t>(slot)] = frame_ms;
+    }
+}
+
+FrameTimes FrameTimeSamples::Summary() const {
+    FrameTimes times = SummariseFrameTimes(samples_);
+    times.max = max_;
+    return times;
+}
+
+std::string RunReport::ToJson() const {
+    const nlohmann::ordered_json json = {
+        {"version", version},
+        {"scene", scene},
+        {"seed", seed},
+        {"frames", frames},
+        {"game_time_s", game_time_s},
+        {"wall_time_s", wall_time_s},
+        {"frame_ms", {{"median", frame_ms.median}, {"p99", frame_ms.p99}, {"max", frame_ms.max}}},
+        {"jobs_done", jobs_done},
+        {"coins", coins},
+        {"xp", xp},
+    };
+    return json.dump(2) + "\n";
+}
+
+std::string WriteRunReport(const RunReport& report, const std::filesystem::path& file) {
+    // The temporary file lives beside the target so the final rename stays within one file system.
+    std::filesystem::path directory = file.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    std::string temp = (directory / fmt::format(".{}.XXXXXX", file.filename().string())).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Failure(file, "cannot create a temporary file beside it");
+    }
+
+    const std::string text = report.ToJson();
+    std::string error;
+    // mkostemp creates the file private to the user; a report is an ordinary readable file.
+    if (::fchmod(fd, 0644) != 0) {
+        error = Failure(file, "cannot set its permissions");
+    } else if (!WriteAll(fd, text)) {
+        error = Failure(file, "cannot write");
+    } else if (::fsync(fd) != 0) {
+        error = Failure(file, "cannot flush to disk");
+    }
+    if (::close(fd) != 0 && error.empty()) {
+        error = Failure(file, "cannot write");
+    }
+    if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0) {
+        error = Failure(file, "cannot replace");
+    }
+    if (!error.empty()) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+
+    // Flush the directory entry too, so the rename itself survives a power cut. A failure here leaves a complete
+    // file in place, so it is not reported.
+    const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return {};
+}
+
+} // namespace rh

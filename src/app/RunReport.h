@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rh {
+
+/// Summary of measured per-frame wall times, in milliseconds. All zero when no frame ran.
+struct FrameTimes {
+    double median = 0.0;
+    double p99 = 0.0; // nearest rank: the smallest time that at least 99% of the frames do not exceed
+    double max = 0.0;
+};
+
+FrameTimes SummariseFrameTimes(std::vector<double> frame_ms);
+
+/// Collects per-frame wall times for the report in bounded memory: a run left going until Ctrl+C can last
+/// billions of frames. Past `capacity` frames it keeps a uniform random sample (reservoir sampling, fixed seed so
+/// the choice repeats); the maximum is always exact, since one stall is what a report reader looks for.
+class FrameTimeSamples {
+public:
+    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+
+    explicit FrameTimeSamples(std::size_t capacity = kDefaultCapacity);
+
+    void Add(double frame_ms);
+    std::size_t Kept() const { return samples_.size(); }
+    FrameTimes Summary() const;
+
+private:
+    std::size_t capacity_;
+    std::vector<double> samples_;
+    std::uint64_t seen_ = 0;
+    std::uint64_t random_state_ = 0x9E3779B97F4A7C15u;
+    double max_ = 0.0;
+};
+
+/// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),
+/// how long it took, and the progress the save held at the end.
+struct RunReport {
+    std::string version;
+    std::string scene;
+    std::uint32_t seed = 0;
+    std::int64_t frames = 0;
+    double game_time_s = 0.0;
+    double wall_time_s = 0.0;
+    FrameTimes frame_ms;
+    int jobs_done = 0;
+    int coins = 0;
+    int xp = 0;
+
+    std::string ToJson() const;
+};
+
+/// Writes `report` to `file` atomically: a reader finds either the previous file or the whole new one, never a
+/// part. Returns an empty string on success, else one line naming the file and the reason (no temporary file
+/// is left behind).
+std::string WriteRunReport(const RunReport& report, const std::filesystem::path& file);
+
+} // namespace rh

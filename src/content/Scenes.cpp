@@ -1,0 +1,22 @@
+#include "content/Scenes.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+
+#include <memory>
+
+namespace rh {
+
+namespace {
+
+// "Test" holds no objects: it lets headless runs and the command-line tests drive the whole frame loop before
+// the world exists.
+void BuildTestScene(Scene&, const std::shared_ptr<const void>&) {}
+
+} // namespace
+
+void RegisterScenes() {
+    SceneManager::Register("Test", BuildTestScene);
+}
+
+} // namespace rh

@@ -1,0 +1,133 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rh {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+TEST(CommandLine, NoArgumentsRunsTheTestSceneWithDefaults) {
+    const CommandLine parsed = ParseCommandLine(Args{});
+    ASSERT_TRUE(parsed.ShouldRun());
+    EXPECT_FALSE(parsed.options.headless);
+    EXPECT_FALSE(parsed.options.frames);
+    EXPECT_FALSE(parsed.options.seed);
+    EXPECT_FALSE(parsed.options.data_dir);
+    EXPECT_FALSE(parsed.options.report);
+    EXPECT_EQ(parsed.options.scene, "Test");
+    EXPECT_TRUE(parsed.out.empty());
+    EXPECT_TRUE(parsed.err.empty());
+}
+
+TEST(CommandLine, EveryOptionInBothSpellings) {
+    const Args separate = {"--headless", "--frames", "600",  "--seed",   "4294967295", "--data-dir",
+                           "/tmp/rh d",  "--scene",  "Test", "--report", "out/r.json"};
+    const Args joined = {"--headless",           "--frames=600", "--seed=4294967295",
+                         "--data-dir=/tmp/rh d", "--scene=Test", "--report=out/r.json"};
+    for (const Args& args : {separate, joined}) {
+        const CommandLine parsed = ParseCommandLine(args);
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_TRUE(parsed.options.headless);
+        EXPECT_EQ(parsed.options.frames, 600);
+        EXPECT_EQ(parsed.options.seed, 4294967295u);
+        EXPECT_EQ(parsed.options.data_dir, std::filesystem::path("/tmp/rh d"));
+        EXPECT_EQ(parsed.options.scene, "Test");
+        EXPECT_EQ(parsed.options.report, std::filesystem::path("out/r.json"));
+    }
+}
+
+TEST(CommandLine, ValueEdgeCases) {
+    struct Case {
+        const char* name;
+        Args args;
+        std::int64_t frames;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"zero frames and seed", {"--frames", "0", "--seed", "0"}, 0, 0},
+        {"leading zeros are decimal", {"--frames=010", "--seed=007"}, 10, 7},
+        {"a later option wins", {"--frames", "1", "--frames", "2", "--seed=5", "--seed=6"}, 2, 6},
+        {"frames beyond 32 bits", {"--frames", "5000000000", "--seed", "1"}, 5000000000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine parsed = ParseCommandLine(c.args);
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_EQ(parsed.options.frames, c.frames);
+        EXPECT_EQ(parsed.options.seed, c.seed);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
+    const CommandLine help = ParseCommandLine(Args{"--frames", "3", "--help", "--bogus"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out, UsageText());
+    EXPECT_TRUE(help.err.empty());
+    for (const char* option :
+         {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--help", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << "usage does not mention " << option;
+    }
+
+    const CommandLine version = ParseCommandLine(Args{"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, std::string("railhaul ") + RH_EXPECTED_VERSION + "\n");
+    EXPECT_EQ(Version(), RH_EXPECTED_VERSION);
+    EXPECT_TRUE(version.err.empty());
+}
+
+TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"-h"}, "unexpected argument '-h'"},
+        {{"play"}, "unexpected argument 'play'"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames="}, "--frames needs a value"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--scene="}, "--scene needs a value"},
+        {{"--report"}, "--report needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number of 0 or more, not 'ten'"},
+        {{"--frames", "-1"}, "--frames needs a whole number of 0 or more, not '-1'"},
+        {{"--frames=+5"}, "not '+5'"},
+        {{"--frames=1.5"}, "not '1.5'"},
+        {{"--frames=12x"}, "not '12x'"},
+        {{"--frames= 1"}, "not ' 1'"},
+        {{"--frames=99999999999999999999"}, "not '99999999999999999999'"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+        {{"--seed=0x10"}, "not '0x10'"},
+        {{"--headless", "--frames", "5", "--what"}, "unknown option '--what'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.exit_code, 2);
+        EXPECT_TRUE(parsed.out.empty());
+        const std::size_t first_line_end = parsed.err.find('\n');
+        ASSERT_NE(first_line_end, std::string::npos);
+        const std::string first_line = parsed.err.substr(0, first_line_end);
+        EXPECT_TRUE(first_line.starts_with("railhaul: ")) << first_line;
+        EXPECT_NE(first_line.find(c.message), std::string::npos) << first_line;
+        EXPECT_EQ(parsed.err.substr(first_line_end + 1), UsageText());
+    }
+}
+
+TEST(CommandLine, ArgvSkipsTheProgramName) {
+    const char* argv[] = {"railhaul", "--frames", "7"};
+    const CommandLine parsed = ParseCommandLine(3, argv);
+    ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+    EXPECT_EQ(parsed.options.frames, 7);
+}
+
+} // namespace
+} // namespace rh

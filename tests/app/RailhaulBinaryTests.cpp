@@ -1,0 +1,213 @@
+#include "TempDir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace rh {
+namespace {
+
+/// The built game, started as a player would start it, with its output captured in files.
+class RailhaulProcess {
+public:
+    RailhaulProcess(const test::TempDir& temp, const std::vector<std::string>& args)
+        : out_file_(temp / "stdout.txt"), err_file_(temp / "stderr.txt") {
+        std::vector<std::string> argv_text = {RH_RAILHAUL_BINARY};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : argv_text) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RailhaulProcess() {
+        if (pid_ > 0 && !exit_code_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) { ::kill(pid_, signal); }
+
+    /// The exit code, or -1 when the process died of a signal.
+    int Wait() {
+        if (!exit_code_) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return *exit_code_;
+    }
+
+    std::string Out() const { return test::ReadFile(out_file_); }
+    std::string Err() const { return test::ReadFile(err_file_); }
+
+private:
+    std::filesystem::path out_file_;
+    std::filesystem::path err_file_;
+    pid_t pid_ = -1;
+    std::optional<int> exit_code_;
+};
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(RailhaulBinary, ExitCodesAndStreams) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out_contains; // empty: stdout must be empty
+        std::string err_contains; // empty: stderr must be empty
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "Usage: railhaul", ""},
+        {"version", {"--version"}, 0, std::string("railhaul ") + RH_EXPECTED_VERSION + "\n", ""},
+        {"unknown option", {"--headless", "--warp"}, 2, "", "railhaul: unknown option '--warp'\nUsage: railhaul"},
+        {"negative frames", {"--frames", "-3"}, 2, "", "--frames needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir temp;
+        RailhaulProcess game(temp, c.args);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(), c.exit_code);
+        const std::string out = game.Out();
+        const std::string err = game.Err();
+        if (c.out_contains.empty()) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_NE(out.find(c.out_contains), std::string::npos) << out;
+        }
+        if (c.err_contains.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.err_contains), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
+    test::TempDir temp;
+    const std::filesystem::path data_dir = temp / "data/railhaul";
+    const std::filesystem::path report_file = temp / "r.json";
+    RailhaulProcess game(temp, {"--headless", "--frames", "10", "--seed", "1234", "--data-dir", data_dir.string(),
+                                "--report", report_file.string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.Wait(), 0) << game.Err();
+
+    const std::string err = game.Err();
+    EXPECT_NE(err.find("Seed: 1234"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no window"), std::string::npos) << "--headless was asked for: " << err;
+    EXPECT_TRUE(std::filesystem::exists(data_dir / "prefs.sqlite3"));
+
+    const nlohmann::json report = nlohmann::json::parse(test::ReadFile(report_file));
+    EXPECT_EQ(report.at("frames"), 10);
+    EXPECT_EQ(report.at("seed"), 1234);
+    EXPECT_EQ(report.at("scene"), "Test");
+    EXPECT_EQ(report.at("version"), RH_EXPECTED_VERSION);
+    // Ten frames of 1/60 s each.
+    EXPECT_NEAR(report.at("game_time_s").get<double>(), 10.0 / 60.0, 1e-4);
+    EXPECT_EQ(report.at("jobs_done"), 0);
+    EXPECT_EQ(report.at("coins"), 0);
+    EXPECT_EQ(report.at("xp"), 0);
+    const nlohmann::json& frame_ms = report.at("frame_ms");
+    EXPECT_GT(frame_ms.at("max").get<double>(), 0.0);
+    EXPECT_LE(frame_ms.at("median").get<double>(), frame_ms.at("p99").get<double>());
+    EXPECT_LE(frame_ms.at("p99").get<double>(), frame_ms.at("max").get<double>());
+}
+
+TEST(RailhaulBinary, WithoutHeadlessWarnsAndStillRuns) {
+    test::TempDir temp;
+    RailhaulProcess game(temp, {"--frames", "1", "--data-dir", (temp / "data").string()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0) << game.Err();
+    EXPECT_NE(game.Err().find("no window"), std::string::npos) << game.Err();
+}
+
+TEST(RailhaulBinary, UncreatableDataDirFailsWithExactlyOneErrorLine) {
+    test::TempDir temp;
+    const std::filesystem::path blocker = temp / "blocker";
+    test::WriteFile(blocker, "a file");
+    const std::filesystem::path report_file = temp / "r.json";
+    RailhaulProcess game(temp, {"--headless", "--frames", "1", "--data-dir", (blocker / "data").string(), "--report",
+                                report_file.string()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 1);
+    const std::string err = game.Err();
+    EXPECT_EQ(CountLines(err), 1) << err;
+    EXPECT_NE(err.find((blocker / "data").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("Not a directory"), std::string::npos) << err;
+    EXPECT_EQ(game.Out(), "");
+    EXPECT_FALSE(std::filesystem::exists(report_file));
+}
+
+TEST(RailhaulBinary, UnknownSceneListsTheRegisteredScenes) {
+    test::TempDir temp;
+    RailhaulProcess game(temp,
+                         {"--headless", "--frames", "1", "--scene", "Nowhere", "--data-dir", (temp / "data").string()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 2);
+    const std::string err = game.Err();
+    EXPECT_NE(err.find("Unknown scene 'Nowhere'"), std::string::npos) << err;
+    EXPECT_NE(err.find("Test"), std::string::npos) << err;
+}
+
+TEST(RailhaulBinary, UnwritableReportFailsAfterTheRun) {
+    test::TempDir temp;
+    RailhaulProcess game(temp, {"--headless", "--frames", "2", "--data-dir", (temp / "data").string(), "--report",
+                                (temp / "missing/r.json").string()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 1);
+    EXPECT_NE(game.Err().find("missing/r.json"), std::string::npos) << game.Err();
+}
+
+TEST(RailhaulBinary, TerminationEndsTheLoopAndStillWritesTheReport) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        test::TempDir temp;
+        const std::filesystem::path report_file = temp / "r.json";
+        RailhaulProcess game(temp,
+                             {"--headless", "--data-dir", (temp / "data").string(), "--report", report_file.string()});
+        ASSERT_TRUE(game.Started());
+        // The loop starts right after this line; give it time for a few frames before stopping it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (game.Err().find("Running scene") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        game.Signal(signal);
+        ASSERT_EQ(game.Wait(), 0) << game.Err();
+        const nlohmann::json report = nlohmann::json::parse(test::ReadFile(report_file));
+        EXPECT_GT(report.at("frames").get<std::int64_t>(), 0);
+    }
+}
+
+} // namespace
+} // namespace rh

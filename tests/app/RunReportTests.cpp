@@ -1,0 +1,144 @@
+#include "TempDir.h"
+#include "app/RunReport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace rh {
+namespace {
+
+TEST(RunReport, FrameTimesSummary) {
+    struct Case {
+        const char* name;
+        std::vector<double> frame_ms;
+        FrameTimes expected;
+    };
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) {
+        hundred.push_back(i); // unsorted on purpose
+    }
+    // Spikes among 100 frames: p99 is the 99th smallest, so one spike shows only in max, two show in p99 too.
+    std::vector<double> one_spike(99, 1.0);
+    one_spike.push_back(50.0);
+    std::vector<double> two_spikes(98, 1.0);
+    two_spikes.insert(two_spikes.begin(), {50.0, 50.0});
+    const Case cases[] = {
+        {"no frames", {}, {0.0, 0.0, 0.0}},
+        {"one frame", {4.0}, {4.0, 4.0, 4.0}},
+        {"odd count", {3.0, 1.0, 2.0}, {2.0, 3.0, 3.0}},
+        {"even count averages the middle pair", {4.0, 1.0, 3.0, 2.0}, {2.5, 4.0, 4.0}},
+        {"p99 of 1..100 is the 99th", hundred, {50.5, 99.0, 100.0}},
+        {"one spike in 100 frames", one_spike, {1.0, 1.0, 50.0}},
+        {"two spikes in 100 frames", two_spikes, {1.0, 50.0, 50.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameTimes times = SummariseFrameTimes(c.frame_ms);
+        EXPECT_DOUBLE_EQ(times.median, c.expected.median);
+        EXPECT_DOUBLE_EQ(times.p99, c.expected.p99);
+        EXPECT_DOUBLE_EQ(times.max, c.expected.max);
+    }
+}
+
+TEST(RunReport, LongRunKeepsBoundedSampleWithExactMax) {
+    // Below capacity every frame is kept, so the summary is exact.
+    FrameTimeSamples few(8);
+    for (const double ms : {3.0, 1.0, 2.0}) {
+        few.Add(ms);
+    }
+    EXPECT_EQ(few.Kept(), 3u);
+    EXPECT_DOUBLE_EQ(few.Summary().median, 2.0);
+
+    // Far past capacity: 100 000 frames slowing steadily from 0 to 100 ms, and one stall in the middle. A sample
+    // that favoured early or late frames would move the median far from 50.
+    FrameTimeSamples many(1000);
+    for (int frame = 0; frame < 100000; ++frame) {
+        many.Add(frame == 54321 ? 5000.0 : frame / 1000.0);
+    }
+    EXPECT_EQ(many.Kept(), 1000u);
+    const FrameTimes times = many.Summary();
+    EXPECT_DOUBLE_EQ(times.max, 5000.0);
+    // A uniform sample of 1000 puts the median within a few ms of the true 50 and p99 near the true 99.
+    EXPECT_NEAR(times.median, 50.0, 6.0);
+    EXPECT_NEAR(times.p99, 99.0, 2.0);
+}
+
+RunReport SampleReport() {
+    RunReport report;
+    report.version = "9.8.7";
+    report.scene = "Test";
+    report.seed = 4294967295u;
+    report.frames = 600;
+    report.game_time_s = 10.0;
+    report.wall_time_s = 0.25;
+    report.frame_ms = {0.5, 1.5, 2.5};
+    report.jobs_done = 3;
+    report.coins = 1200;
+    report.xp = 450;
+    return report;
+}
+
+TEST(RunReport, JsonHoldsEveryField) {
+    const nlohmann::json json = nlohmann::json::parse(SampleReport().ToJson());
+    EXPECT_EQ(json.size(), 10u);
+    EXPECT_EQ(json.at("version"), "9.8.7");
+    EXPECT_EQ(json.at("scene"), "Test");
+    EXPECT_EQ(json.at("seed").get<std::uint32_t>(), 4294967295u);
+    EXPECT_EQ(json.at("frames"), 600);
+    EXPECT_DOUBLE_EQ(json.at("game_time_s").get<double>(), 10.0);
+    EXPECT_DOUBLE_EQ(json.at("wall_time_s").get<double>(), 0.25);
+    EXPECT_DOUBLE_EQ(json.at("frame_ms").at("median").get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(json.at("frame_ms").at("p99").get<double>(), 1.5);
+    EXPECT_DOUBLE_EQ(json.at("frame_ms").at("max").get<double>(), 2.5);
+    EXPECT_EQ(json.at("jobs_done"), 3);
+    EXPECT_EQ(json.at("coins"), 1200);
+    EXPECT_EQ(json.at("xp"), 450);
+}
+
+TEST(RunReport, WriteReplacesTheFileAndLeavesNoTemporary) {
+    test::TempDir temp;
+    const std::filesystem::path file = temp / "r.json";
+    test::WriteFile(file, "old report");
+
+    const std::string error = WriteRunReport(SampleReport(), file);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(test::ReadFile(file), SampleReport().ToJson());
+    const auto entries = std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    EXPECT_EQ(entries, 1) << "a temporary file was left beside the report";
+    const auto perms = std::filesystem::status(file).permissions();
+    EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+TEST(RunReport, UnwritableTargetFailsWithOneLineAndLeavesNothing) {
+    test::TempDir temp;
+    const std::filesystem::path blocker = temp / "blocker";
+    test::WriteFile(blocker, "a file");
+    std::filesystem::create_directory(temp / "dir");
+
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {"directory does not exist", temp / "missing/r.json"},
+        {"parent is a regular file", blocker / "r.json"},
+        {"target is a directory", temp / "dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = WriteRunReport(SampleReport(), c.file);
+        ASSERT_FALSE(error.empty());
+        EXPECT_NE(error.find("'" + c.file.string() + "'"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(test::ReadFile(blocker), "a file");
+    EXPECT_TRUE(std::filesystem::is_empty(temp / "dir"));
+    const auto entries = std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    EXPECT_EQ(entries, 2) << "a temporary file was left behind";
+}
+
+} // namespace
+} // namespace rh
