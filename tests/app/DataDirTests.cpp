@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "app/DataDir.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +47,15 @@ TEST(DataDir, MissingDirectoryIsCreatedWithParentsAndLeftClean) {
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the write probe was left behind";
 
     // An existing directory with a save in it is accepted as it is.
-    test::WriteFile(dir / "prefs.sqlite3", "x");
+    test::WriteBytes(dir / "prefs.sqlite3", "x");
     EXPECT_TRUE(PrepareDataDir(dir).ok());
-    EXPECT_EQ(test::ReadFile(dir / "prefs.sqlite3"), "x");
+    EXPECT_EQ(test::ReadBytes(dir / "prefs.sqlite3"), "x");
 }
 
 TEST(DataDir, UnusablePathFailsWithOneLineNamingPathAndReason) {
     test::TempDir temp;
     const std::filesystem::path file = temp / "file";
-    test::WriteFile(file, "not a directory");
+    test::WriteBytes(file, "not a directory");
 
     struct Case {
         const char* name;
@@ -74,7 +74,7 @@ TEST(DataDir, UnusablePathFailsWithOneLineNamingPathAndReason) {
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
     }
-    EXPECT_EQ(test::ReadFile(file), "not a directory");
+    EXPECT_EQ(test::ReadBytes(file), "not a directory");
 }
 
 TEST(DataDir, ReadOnlyDirectoryFailsTheWriteProbe) {

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,8 +64,8 @@ public:
         return *exit_code_;
     }
 
-    std::string Out() const { return test::ReadFile(out_file_); }
-    std::string Err() const { return test::ReadFile(err_file_); }
+    std::string Out() const { return test::ReadBytes(out_file_); }
+    std::string Err() const { return test::ReadBytes(err_file_); }
 
 private:
     std::filesystem::path out_file_;
@@ -127,7 +127,7 @@ TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
     EXPECT_EQ(err.find("no window"), std::string::npos) << "--headless was asked for: " << err;
     EXPECT_TRUE(std::filesystem::exists(data_dir / "prefs.sqlite3"));
 
-    const nlohmann::json report = nlohmann::json::parse(test::ReadFile(report_file));
+    const nlohmann::json report = nlohmann::json::parse(test::ReadBytes(report_file));
     EXPECT_EQ(report.at("frames"), 10);
     EXPECT_EQ(report.at("seed"), 1234);
     EXPECT_EQ(report.at("scene"), "Test");
@@ -154,7 +154,7 @@ TEST(RailhaulBinary, WithoutHeadlessWarnsAndStillRuns) {
 TEST(RailhaulBinary, UncreatableDataDirFailsWithExactlyOneErrorLine) {
     test::TempDir temp;
     const std::filesystem::path blocker = temp / "blocker";
-    test::WriteFile(blocker, "a file");
+    test::WriteBytes(blocker, "a file");
     const std::filesystem::path report_file = temp / "r.json";
     RailhaulProcess game(temp, {"--headless", "--frames", "1", "--data-dir", (blocker / "data").string(), "--report",
                                 report_file.string()});
@@ -204,7 +204,7 @@ TEST(RailhaulBinary, TerminationEndsTheLoopAndStillWritesTheReport) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         game.Signal(signal);
         ASSERT_EQ(game.Wait(), 0) << game.Err();
-        const nlohmann::json report = nlohmann::json::parse(test::ReadFile(report_file));
+        const nlohmann::json report = nlohmann::json::parse(test::ReadBytes(report_file));
         EXPECT_GT(report.at("frames").get<std::int64_t>(), 0);
     }
 }

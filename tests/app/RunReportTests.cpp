@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "app/RunReport.h"
 
 #include <gtest/gtest.h>
@@ -101,12 +101,12 @@ TEST(RunReport, JsonHoldsEveryField) {
 TEST(RunReport, WriteReplacesTheFileAndLeavesNoTemporary) {
     test::TempDir temp;
     const std::filesystem::path file = temp / "r.json";
-    test::WriteFile(file, "old report");
+    test::WriteBytes(file, "old report");
 
     const std::string error = WriteRunReport(SampleReport(), file);
     ASSERT_TRUE(error.empty()) << error;
-    EXPECT_EQ(test::ReadFile(file), SampleReport().ToJson());
-    const auto entries = std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    EXPECT_EQ(test::ReadBytes(file), SampleReport().ToJson());
+    const auto entries = std::distance(std::filesystem::directory_iterator(temp.Path()), {});
     EXPECT_EQ(entries, 1) << "a temporary file was left beside the report";
     const auto perms = std::filesystem::status(file).permissions();
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
@@ -115,7 +115,7 @@ TEST(RunReport, WriteReplacesTheFileAndLeavesNoTemporary) {
 TEST(RunReport, UnwritableTargetFailsWithOneLineAndLeavesNothing) {
     test::TempDir temp;
     const std::filesystem::path blocker = temp / "blocker";
-    test::WriteFile(blocker, "a file");
+    test::WriteBytes(blocker, "a file");
     std::filesystem::create_directory(temp / "dir");
 
     struct Case {
@@ -134,9 +134,9 @@ TEST(RunReport, UnwritableTargetFailsWithOneLineAndLeavesNothing) {
         EXPECT_NE(error.find("'" + c.file.string() + "'"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-    EXPECT_EQ(test::ReadFile(blocker), "a file");
+    EXPECT_EQ(test::ReadBytes(blocker), "a file");
     EXPECT_TRUE(std::filesystem::is_empty(temp / "dir"));
-    const auto entries = std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    const auto entries = std::distance(std::filesystem::directory_iterator(temp.Path()), {});
     EXPECT_EQ(entries, 2) << "a temporary file was left behind";
 }
 

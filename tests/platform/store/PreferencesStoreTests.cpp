@@ -1,5 +1,5 @@
 #include "platform/store/PreferencesStore.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

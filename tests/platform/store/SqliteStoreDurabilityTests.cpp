@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
-#include "platform/store/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

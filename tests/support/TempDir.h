@@ -14,7 +14,7 @@ namespace rh::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "railhaul-store-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "railhaul-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
