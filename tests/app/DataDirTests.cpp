@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
 #include "app/DataDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
 #include "app/RunReport.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

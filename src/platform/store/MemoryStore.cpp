@@ -28,13 +28,21 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view defaul
     return std::get<std::string>(found->second);
 }
 
-void MemoryStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void MemoryStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
 
-void MemoryStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void MemoryStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
-void MemoryStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void MemoryStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
-bool MemoryStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool MemoryStore::HasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryStore::DeleteKey(std::string_view key) {
     auto found = values_.find(key);
@@ -43,7 +51,9 @@ void MemoryStore::DeleteKey(std::string_view key) {
     }
 }
 
-void MemoryStore::DeleteAll() { values_.clear(); }
+void MemoryStore::DeleteAll() {
+    values_.clear();
+}
 
 void MemoryStore::Set(std::string_view key, Value value) {
     auto found = values_.find(key);
@@ -54,9 +64,13 @@ void MemoryStore::Set(std::string_view key, Value value) {
     }
 }
 
-void MemoryStore::BeginBatch() { before_batch_ = values_; }
+void MemoryStore::BeginBatch() {
+    before_batch_ = values_;
+}
 
-void MemoryStore::CommitBatch() { before_batch_.reset(); }
+void MemoryStore::CommitBatch() {
+    before_batch_.reset();
+}
 
 void MemoryStore::RollbackBatch() {
     if (before_batch_) {
@@ -65,6 +79,8 @@ void MemoryStore::RollbackBatch() {
     before_batch_.reset();
 }
 
-std::unique_ptr<PreferencesStore> MakeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<PreferencesStore> MakeMemoryStore() {
+    return std::make_unique<MemoryStore>();
+}
 
 } // namespace rh

@@ -24,7 +24,9 @@ StoreTransaction::~StoreTransaction() {
     }
 }
 
-void StoreTransaction::Rollback() { store_.rollback_requested_ = true; }
+void StoreTransaction::Rollback() {
+    store_.rollback_requested_ = true;
+}
 
 namespace {
 
@@ -32,7 +34,9 @@ std::unique_ptr<PreferencesStore> g_current;
 
 } // namespace
 
-void Preferences::Use(std::unique_ptr<PreferencesStore> store) { g_current = std::move(store); }
+void Preferences::Use(std::unique_ptr<PreferencesStore> store) {
+    g_current = std::move(store);
+}
 
 PreferencesStore& Preferences::Current() {
     if (!g_current) {
@@ -42,6 +46,8 @@ PreferencesStore& Preferences::Current() {
     return *g_current;
 }
 
-void Preferences::Reset() { g_current.reset(); }
+void Preferences::Reset() {
+    g_current.reset();
+}
 
 } // namespace rh
