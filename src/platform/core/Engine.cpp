@@ -110,6 +110,14 @@ std::size_t Engine::GameObjectCount() const {
     return objects_.size();
 }
 
+template <typename Call>
+void Engine::ForEachSystem(Call&& call) {
+    // By index: a hook may create a service, which adds a system while we walk the list.
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        call(*systems_[i]);
+    }
+}
+
 void Engine::RunFrame(float unscaled_dt) {
     Time::State& time = Time::state_;
     const double dt = std::max(0.0f, unscaled_dt);
@@ -120,9 +128,7 @@ void Engine::RunFrame(float unscaled_dt) {
     time.delta_time = std::min(dt, double{Time::kMaximumDeltaTime}) * time.time_scale;
     time.time += time.delta_time;
 
-    for (EngineSystem* system : systems_) {
-        system->PollInput();
-    }
+    ForEachSystem([&](EngineSystem& system) { system.PollInput(); });
     RunFixedSteps();
     RunStarts();
     DispatchUpdate();
@@ -131,12 +137,8 @@ void Engine::RunFrame(float unscaled_dt) {
     DispatchLateUpdate();
     ProcessDestroys();
     scenes_->ProcessRequests(config_.deterministic_loads);
-    for (EngineSystem* system : systems_) {
-        system->Render();
-    }
-    for (EngineSystem* system : systems_) {
-        system->UpdateAudio();
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Render(); });
+    ForEachSystem([&](EngineSystem& system) { system.UpdateAudio(); });
 }
 
 void Engine::RunFixedSteps() {
@@ -150,12 +152,9 @@ void Engine::RunFixedSteps() {
         time.in_fixed_step = true;
         RunStarts();
         DispatchFixedUpdate();
-        for (EngineSystem* system : systems_) {
-            system->PhysicsStep(static_cast<float>(time.fixed_delta_time));
-        }
-        for (EngineSystem* system : systems_) {
-            system->DeliverEvents();
-        }
+        const auto dt = static_cast<float>(time.fixed_delta_time);
+        ForEachSystem([dt](EngineSystem& system) { system.PhysicsStep(dt); });
+        ForEachSystem([&](EngineSystem& system) { system.DeliverEvents(); });
         time.in_fixed_step = false;
         ++steps;
     }

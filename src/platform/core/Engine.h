@@ -79,6 +79,8 @@ private:
         double due_time; // game time; negative for "at the end of this frame"
     };
 
+    template <typename Call>
+    void ForEachSystem(Call&& call);
     void RunFixedSteps();
     void RunStarts();
     void DispatchUpdate();
