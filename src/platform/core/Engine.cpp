@@ -145,8 +145,9 @@ void Engine::RunFixedSteps() {
     Time::State& time = Time::state_;
     fixed_accumulator_ += time.delta_time;
     int steps = 0;
-    // The tolerance keeps a frame of exactly n fixed steps from losing one to rounding.
-    while (fixed_accumulator_ + 1e-9 >= time.fixed_delta_time && steps < kMaxFixedStepsPerFrame) {
+    // The tolerance keeps a frame of exactly n fixed steps (as a float frame time gives it) from losing one to
+    // rounding.
+    while (fixed_accumulator_ + 1e-6 >= time.fixed_delta_time && steps < kMaxFixedStepsPerFrame) {
         fixed_accumulator_ -= time.fixed_delta_time;
         time.fixed_time += time.fixed_delta_time;
         time.in_fixed_step = true;
