@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Color.h"
 #include "platform/render/Material.h"
 
 #include <memory>
