@@ -1,0 +1,25 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/GameObject.h"
+
+namespace rh {
+
+float Camera::CullDistance(int layer) const {
+    if (layer < 0 || layer >= kLayerCount || layerCullDistances[static_cast<std::size_t>(layer)] <= 0.0f) {
+        return farClipPlane;
+    }
+    return layerCullDistances[static_cast<std::size_t>(layer)];
+}
+
+Camera* Camera::main() {
+    for (GameObject* object : GameObject::FindGameObjectsWithTag("MainCamera")) {
+        for (Camera* camera : object->GetComponents<Camera>()) {
+            if (camera->enabled()) {
+                return camera;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace rh

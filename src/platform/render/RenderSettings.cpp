@@ -1,0 +1,86 @@
+#include "platform/render/RenderSettings.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace rh {
+
+namespace {
+
+RenderState& State() {
+    return Engine::Current().Service<RenderState>();
+}
+
+} // namespace
+
+bool RenderSettings::fog() {
+    return State().fog;
+}
+void RenderSettings::SetFog(bool on) {
+    State().fog = on;
+}
+float RenderSettings::fogStartDistance() {
+    return State().fog_start_distance;
+}
+void RenderSettings::SetFogStartDistance(float distance) {
+    State().fog_start_distance = distance;
+}
+float RenderSettings::fogEndDistance() {
+    return State().fog_end_distance;
+}
+void RenderSettings::SetFogEndDistance(float distance) {
+    State().fog_end_distance = distance;
+}
+const std::string& RenderSettings::customReflection() {
+    return State().custom_reflection;
+}
+void RenderSettings::SetCustomReflection(std::string texture) {
+    State().custom_reflection = std::move(texture);
+}
+
+const std::array<const char*, QualitySettings::kLevelCount>& QualitySettings::names() {
+    static const std::array<const char*, kLevelCount> kNames = {"Fastest", "Fast", "Simple", "Good", "Beautiful"};
+    return kNames;
+}
+
+int QualitySettings::GetQualityLevel() {
+    return State().quality_level;
+}
+
+void QualitySettings::SetQualityLevel(int level, bool apply_expensive_changes) {
+    (void)apply_expensive_changes;
+    State().quality_level = std::clamp(level, 0, kLevelCount - 1);
+}
+
+int Screen::width() {
+    return State().screen_width;
+}
+int Screen::height() {
+    return State().screen_height;
+}
+float Screen::dpi() {
+    return State().dpi;
+}
+bool Screen::fullScreen() {
+    return State().full_screen;
+}
+
+void Screen::SetResolution(int width, int height, bool full_screen) {
+    if (width < 1 || height < 1) {
+        Log::Warning("Screen size {} x {} refused; keeping {} x {}", width, height, State().screen_width,
+                     State().screen_height);
+        return;
+    }
+    RenderState& state = State();
+    state.screen_width = width;
+    state.screen_height = height;
+    state.full_screen = full_screen;
+}
+
+void Screen::SetDpi(float dpi) {
+    State().dpi = dpi > 0.0f ? dpi : State().dpi;
+}
+
+} // namespace rh

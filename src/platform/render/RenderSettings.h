@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/core/EngineSystem.h"
+
+#include <array>
+#include <string>
+
+namespace rh {
+
+enum class FogMode { Linear, Exponential };
+
+/// Scene-wide render state: fog, the reflection the sky gives, the quality preset and the output size. Held per
+/// engine (so every test starts from the defaults) and read through the static facades below.
+class RenderState : public EngineSystem {
+public:
+    bool fog = true;
+    FogMode fog_mode = FogMode::Linear;
+    float fog_start_distance = 0.0f;
+    float fog_end_distance = 300.0f;
+    Color fog_color{0.75f, 0.8f, 0.85f, 1.0f};
+    std::string custom_reflection; // texture id; empty when none
+    int quality_level = 2;
+    int screen_width = 1280;
+    int screen_height = 720;
+    bool full_screen = false;
+    float dpi = 96.0f;
+};
+
+class RenderSettings {
+public:
+    RenderSettings() = delete;
+    static bool fog();
+    static void SetFog(bool on);
+    static float fogStartDistance();
+    static void SetFogStartDistance(float distance);
+    static float fogEndDistance();
+    static void SetFogEndDistance(float distance);
+    static const std::string& customReflection();
+    static void SetCustomReflection(std::string texture);
+};
+
+/// The five quality presets 0 (fastest) to 4 (best): shadows, render scale, draw distance and particle counts.
+class QualitySettings {
+public:
+    QualitySettings() = delete;
+    static constexpr int kLevelCount = 5;
+    static const std::array<const char*, kLevelCount>& names();
+    static int GetQualityLevel();
+    /// Out-of-range levels are clamped. `apply_expensive_changes` is accepted for the callers' sake; the
+    /// renderer applies every change at the next frame anyway.
+    static void SetQualityLevel(int level, bool apply_expensive_changes = true);
+};
+
+/// The output size in pixels.
+class Screen {
+public:
+    Screen() = delete;
+    static int width();
+    static int height();
+    static float dpi();
+    static bool fullScreen();
+    /// Sizes below 1 pixel are refused (logged), so a store that never learned the screen cannot blank it.
+    static void SetResolution(int width, int height, bool full_screen);
+    static void SetDpi(float dpi);
+};
+
+} // namespace rh
