@@ -34,20 +34,23 @@ private:
 };
 
 /// A generation-checked reference to an engine object. Reads as null once the object is destroyed, so
-/// "was the wagon's object destroyed?" is a plain null test, never a dangling pointer.
+/// "was the wagon's object destroyed?" is a plain null test, never a dangling pointer. T may be incomplete where a
+/// Ref is only declared or copied (components hold references to each other in a cycle); it must be complete where
+/// a Ref is made from a pointer or read.
 template <typename T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : handle_(object != nullptr ? object->Handle() : ObjectHandle{}) {}
-    Ref(T& object) : handle_(object.Handle()) {}
+    Ref(T* object) : handle_(object != nullptr ? AsObject(object)->Handle() : ObjectHandle{}) {}
+    Ref(T& object) : handle_(AsObject(&object)->Handle()) {}
     template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const { return static_cast<T*>(Object::Resolve(handle_)); }
+    T* Get() const {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
+        return static_cast<T*>(Object::Resolve(handle_));
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -58,6 +61,11 @@ public:
     void Reset() { handle_ = {}; }
 
 private:
+    static const Object* AsObject(const T* object) {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
+        return object;
+    }
+
     ObjectHandle handle_;
 };
 
