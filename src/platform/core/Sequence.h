@@ -90,6 +90,9 @@ struct WaitForSecondsRealtime {
 };
 
 /// Resumes at the first frame (from the next one on) at which `predicate` holds.
+/// g++ 12 destroys the captures of a lambda twice when the awaiter is a temporary inside `co_await` and a capture
+/// has a destructor (a shared_ptr, a string): name the awaiter first, `WaitUntil loaded([op] {...}); co_await
+/// loaded;`. Captures of plain pointers and numbers are safe either way.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
