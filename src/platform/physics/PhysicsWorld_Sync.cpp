@@ -12,6 +12,13 @@ namespace {
 // A kinematic body that jumps further than this in one step was placed, not driven: it gets no velocity from it.
 constexpr float kTeleportDistance = 10.0f;
 
+// A body set down somewhere else jumped there: sweeping the jump would report every trigger zone in between.
+void ForgetSweptPoses(BodyProxy& body) {
+    for (ColliderProxy* collider : body.colliders) {
+        collider->poses_recorded = 0;
+    }
+}
+
 bool Near(const Vector3& a, const Vector3& b, float tolerance) {
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
@@ -148,6 +155,7 @@ void WorldImpl::SyncBodiesIn(float dt) {
             const btVector3 travel = target.getOrigin() - rigid.getWorldTransform().getOrigin();
             if (travel.length2() > kTeleportDistance * kTeleportDistance) {
                 PlaceBody(rigid, target);
+                ForgetSweptPoses(body);
             } else {
                 // Only the current pose: Bullet derives the contact velocity from the last one.
                 rigid.setWorldTransform(target);
@@ -155,6 +163,10 @@ void WorldImpl::SyncBodiesIn(float dt) {
         } else {
             ApplyBodySettings(body, dt);
             if (position != body.read_position || rotation != body.read_rotation) {
+                const btVector3 travel = target.getOrigin() - rigid.getWorldTransform().getOrigin();
+                if (travel.length2() > kTeleportDistance * kTeleportDistance) {
+                    ForgetSweptPoses(body);
+                }
                 rigid.setCenterOfMassTransform(target);
                 rigid.activate(true);
             }

@@ -202,6 +202,27 @@ TEST(TriggerEvents, FastBodyCannotSkipAZone) {
     }
 }
 
+// A train rescued to its checkpoint, or a car respawned, is set down elsewhere: the zones it jumped over never
+// saw it, only the one it lands in does.
+TEST(TriggerEvents, BodySetDownFarAwayMeetsOnlyTheZoneItLandsIn) {
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        TestScene scene;
+        GameObject& passed = MakeBox(scene, "Passed", Vector3(30, 0, 0), Vector3(2, 4, 4), true);
+        auto& passed_log = passed.AddComponent<EventRecorder>();
+        GameObject& landing = MakeBox(scene, "Landing", Vector3(60, 0, 0), Vector3(4, 4, 4), true);
+        auto& landing_log = landing.AddComponent<EventRecorder>();
+        GameObject& mover = MakeBox(scene, "Mover", Vector3(0, 0, 0), Vector3(1.0f));
+        AddBody(mover, 1.0f, kinematic, false);
+        scene.Step(5);
+
+        mover.transform().SetPosition(Vector3(60, 0, 0));
+        scene.Step(5);
+        EXPECT_TRUE(passed_log.log.empty());
+        EXPECT_EQ(landing_log.log, (Log{"enter Mover (Untagged)"}));
+    }
+}
+
 TEST(TriggerEvents, TriggerOnAChildReportsToItsObjectAndToTheBodysObject) {
     TestScene scene;
     GameObject& marker = MakeBox(scene, "Marker", Vector3(0, 0, 0), Vector3(1, 1, 1));
