@@ -53,6 +53,11 @@ std::string UsageText() {
                        "                     ~/.local/share/railhaul\n"
                        "  --scene NAME       scene to start in (default: Test)\n"
                        "  --report FILE      write a JSON summary of the run to FILE at exit\n"
+                       "  --screenshot FILE  write the frame given by --at-frame as a PNG (needs a window)\n"
+                       "  --at-frame N       the frame --screenshot writes (N >= 1; default 1, the first)\n"
+                       "  --quality N        quality preset 0 (fastest) to 4 (best) for this run\n"
+                       "  --bench NAME       run a built-in benchmark and print median and p99 frame times;\n"
+                       "                     NAME: render (the render demo scene at 1280x720)\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());
@@ -61,6 +66,7 @@ std::string UsageText() {
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine result;
     Options& options = result.options;
+    bool at_frame_given = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -76,8 +82,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
 
         const bool is_flag = name == "--help" || name == "--version" || name == "--headless";
-        const bool takes_value =
-            name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" || name == "--report";
+        const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
+                                 name == "--report" || name == "--screenshot" || name == "--at-frame" ||
+                                 name == "--quality" || name == "--bench";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -130,9 +137,36 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             options.data_dir = std::filesystem::path(value);
         } else if (name == "--scene") {
             options.scene = std::string(value);
+        } else if (name == "--screenshot") {
+            options.screenshot = std::filesystem::path(value);
+        } else if (name == "--at-frame") {
+            const auto frame = ParseWhole<std::int64_t>(value);
+            if (!frame || *frame < 1) {
+                return UsageError(fmt::format("--at-frame needs a whole number of 1 or more, not '{}'", value));
+            }
+            options.at_frame = *frame;
+            at_frame_given = true;
+        } else if (name == "--quality") {
+            const auto quality = ParseWhole<int>(value);
+            if (!quality || *quality > 4) {
+                return UsageError(fmt::format("--quality needs a preset from 0 to 4, not '{}'", value));
+            }
+            options.quality = *quality;
+        } else if (name == "--bench") {
+            if (value != "render") {
+                return UsageError(fmt::format("unknown benchmark '{}'; the benchmarks are: render", value));
+            }
+            options.bench = std::string(value);
         } else {
             options.report = std::filesystem::path(value);
         }
+    }
+    if (at_frame_given && !options.screenshot) {
+        return UsageError("--at-frame needs --screenshot");
+    }
+    if (options.headless && (options.screenshot || options.bench)) {
+        return UsageError(
+            fmt::format("{} needs a window; drop --headless", options.screenshot ? "--screenshot" : "--bench"));
     }
     return result;
 }

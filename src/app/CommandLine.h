@@ -16,7 +16,11 @@ struct Options {
     std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
     std::optional<std::filesystem::path> data_dir; // absent: the default data directory
     std::string scene = "Test";
-    std::optional<std::filesystem::path> report; // JSON summary written at exit
+    std::optional<std::filesystem::path> report;     // JSON summary written at exit
+    std::optional<std::filesystem::path> screenshot; // PNG of frame `at_frame`
+    std::int64_t at_frame = 1;                       // 1 is the first frame drawn
+    std::optional<std::string> bench;                // a built-in benchmark: "render"
+    std::optional<int> quality;                      // quality preset 0..4 for this run
 };
 
 /// Outcome of parsing: either options to run with, or an exit code with the text to print first.

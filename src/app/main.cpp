@@ -1,22 +1,28 @@
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
+#include "app/Presentation.h"
 #include "app/RunReport.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
 #include "store/Level.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -24,6 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 // Headless frames all claim this much real time, whatever they took, so a run repeats exactly from its seed.
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// A stall (a dragged window, a debugger) counts as this much game time at most, so the game does not leap.
+constexpr float kLongestFrameTime = 0.1f;
+// The render benchmark lets caches, shader compiles and the first uploads settle before it measures.
+constexpr std::int64_t kBenchWarmupFrames = 30;
+constexpr std::int64_t kBenchFrames = 300;
 
 std::atomic<bool> g_stop_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
@@ -93,36 +104,117 @@ int main(int argc, char** argv) {
     rh::Log::Info("Railhaul {}", rh::Version());
     rh::Log::Info("Data directory: {}", data_dir.path.string());
     rh::Log::Info("Seed: {}", seed);
+
+    std::unique_ptr<rh::Presentation> presentation;
     if (!options.headless) {
-        rh::Log::Warning("There is no window yet: running headless");
+        std::string error;
+        presentation =
+            rh::Presentation::Open({.width = 1280, .height = 720, .resizable = !options.bench, .lang_dir = {}}, error);
+        if (!presentation) {
+            rh::Log::Error("Cannot open the game window: {}; run with --headless to play without one", error);
+            rh::Preferences::Reset();
+            return 1;
+        }
     }
+
+    const std::string scene = options.bench ? std::string("RenderDemo") : options.scene;
+    // Benchmarks and screenshots step the game by fixed frames like headless runs, so they repeat; play uses the
+    // real frame time.
+    const bool fixed_steps = options.headless || options.bench || options.screenshot;
+    const std::int64_t warmup_frames = options.bench ? kBenchWarmupFrames : 0;
+    const std::optional<std::int64_t> frame_budget =
+        options.bench ? std::optional<std::int64_t>(options.frames.value_or(kBenchFrames) + warmup_frames)
+                      : options.frames;
 
     int exit_code = 0;
     rh::RunReport report;
     {
         rh::Engine engine(rh::EngineConfig{.seed = seed, .deterministic_loads = true});
         rh::RegisterScenes();
-        if (!rh::SceneManager::IsRegistered(options.scene)) {
-            rh::Log::Error("Unknown scene '{}'; the scenes are: {}", options.scene,
+        if (!rh::SceneManager::IsRegistered(scene)) {
+            rh::Log::Error("Unknown scene '{}'; the scenes are: {}", scene,
                            fmt::join(rh::SceneManager::RegisteredNames(), ", "));
+            presentation.reset();
             rh::Preferences::Reset();
             return 2;
         }
-        rh::SceneManager::LoadScene(options.scene);
-        rh::Log::Info("Running scene '{}'", options.scene);
+        if (options.quality) {
+            rh::QualitySettings::SetQualityLevel(*options.quality);
+        }
+        if (presentation) {
+            std::string error;
+            if (!presentation->Attach(engine, error)) {
+                rh::Log::Error("{}; run with --headless to play without a window", error);
+                presentation->Detach(engine);
+                presentation.reset();
+                rh::Preferences::Reset();
+                return 1;
+            }
+        }
+        rh::SceneManager::LoadScene(scene);
+        rh::Log::Info("Running scene '{}'", scene);
 
         rh::FrameTimeSamples frame_ms;
-        const Clock::time_point run_start = Clock::now();
+        Clock::time_point run_start = Clock::now();
+        Clock::time_point last_frame = run_start;
+        std::clock_t cpu_start = std::clock();
         std::int64_t frames_run = 0;
-        while (!g_stop_requested.load() && (!options.frames || frames_run < *options.frames)) {
+        while (!g_stop_requested.load() && (!frame_budget || frames_run < *frame_budget)) {
             const Clock::time_point frame_start = Clock::now();
-            engine.RunFrame(kHeadlessFrameTime);
-            frame_ms.Add(MillisecondsBetween(frame_start, Clock::now()));
+            if (presentation) {
+                if (!presentation->BeginFrame()) {
+                    break;
+                }
+                if (!fixed_steps && presentation->suspended()) {
+                    presentation->Idle();
+                    last_frame = Clock::now();
+                    continue;
+                }
+            }
+            const float real_dt = static_cast<float>(MillisecondsBetween(last_frame, frame_start) / 1000.0);
+            last_frame = frame_start;
+            engine.RunFrame(fixed_steps ? kHeadlessFrameTime : std::clamp(real_dt, 0.0f, kLongestFrameTime));
+            if (presentation) {
+                const bool shoot = options.screenshot && frames_run + 1 == options.at_frame;
+                const std::string error =
+                    presentation->EndFrame(shoot ? &*options.screenshot : nullptr, options.bench.has_value());
+                if (!error.empty()) {
+                    rh::Log::Error("{}", error);
+                    exit_code = 1;
+                }
+            }
             ++frames_run;
+            if (frames_run == warmup_frames) {
+                run_start = Clock::now();
+                cpu_start = std::clock();
+            } else if (frames_run > warmup_frames) {
+                frame_ms.Add(MillisecondsBetween(frame_start, Clock::now()));
+            }
         }
         const Clock::time_point run_end = Clock::now();
         if (g_stop_requested.load()) {
             rh::Log::Info("Stopped by a signal after {} frames", frames_run);
+        }
+        if (options.screenshot && frames_run < options.at_frame) {
+            rh::Log::Error("No screenshot: the run ended after {} frames, before frame {}", frames_run,
+                           options.at_frame);
+            exit_code = 1;
+        }
+        if (options.bench) {
+            const rh::FrameTimes times = frame_ms.Summary();
+            const rh::RenderStats& stats = presentation->renderer().stats();
+            // CPU time of every thread (the software rasteriser's too) per frame: steadier than wall time on a
+            // shared machine.
+            const double cpu_ms = frame_ms.Kept() > 0 ? static_cast<double>(std::clock() - cpu_start) * 1000.0 /
+                                                            CLOCKS_PER_SEC / static_cast<double>(frame_ms.Kept())
+                                                      : 0.0;
+            std::printf(
+                "bench render: quality %d, %dx%d, %zu frames: median %.2f ms, p99 %.2f ms, "
+                "cpu %.2f ms/frame (last frame: %lld draw calls, %lld instances, %lld triangles, %lld culled)\n",
+                rh::QualitySettings::GetQualityLevel(), presentation->outputWidth(), presentation->outputHeight(),
+                frame_ms.Kept(), times.median, times.p99, cpu_ms, static_cast<long long>(stats.draw_calls),
+                static_cast<long long>(stats.instances), static_cast<long long>(stats.triangles),
+                static_cast<long long>(stats.culled));
         }
 
         report.version = std::string(rh::Version());
@@ -137,7 +229,11 @@ int main(int argc, char** argv) {
         report.xp = rh::Level::GetTotalXP();
         rh::Log::Info("Ran {} frames in {:.3f} s (median frame {:.3g} ms)", report.frames, report.wall_time_s,
                       report.frame_ms.median);
+        if (presentation) {
+            presentation->Detach(engine);
+        }
     }
+    presentation.reset();
     rh::Preferences::Reset();
 
     if (options.report) {

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/RenderDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 
@@ -17,6 +18,8 @@ void BuildTestScene(Scene&, const std::shared_ptr<const void>&) {}
 
 void RegisterScenes() {
     SceneManager::Register("Test", BuildTestScene);
+    SceneManager::Register("RenderDemo",
+                           [](Scene& scene, const std::shared_ptr<const void>&) { BuildRenderDemo(scene, 2000); });
 }
 
 } // namespace rh

@@ -1,17 +1,324 @@
 #pragma once
 
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rh {
 
-/// The session controller: one per gameplay scene, it owns the in-game interface and the job under way.
-/// Its city-name lookup is static, so the job list, the dashboard and the statistics can use it without a session.
-class MainGameplay {
+class AudioListener;
+class AudioSource;
+class Camera;
+class GameObject;
+class Label;
+class Light;
+class Slider;
+class Sprite;
+class Transform;
+class WeatherSystem;
+class Widget;
+
+class CameraControl;
+class CinematicIntro;
+class FlyPanel;
+class Job;
+class LastPosSpawnPoint;
+class MacazMarfa;
+class Minimap;
+class Path_choose;
+class Path_close;
+class PauseMenu;
+class Popup;
+class ShowroomTrain;
+class TrainAISpawnPoint;
+class TrainControlAnimated;
+class TrainController;
+class TrainStation;
+class UIJob;
+class Vagoane;
+class Vagon;
+
+/// The session controller: one per gameplay scene. It starts the session in a fixed order, puts the locomotive and
+/// any saved wagons into the world, drives the dashboard from the power slider, runs the jobs, the pause and the
+/// panels, the radio and the garage, and saves the session into the store. Hooks: Awake (start-up), Start (tutorial
+/// arrow), LateUpdate (dashboard, sounds). Its city-name lookup is static, so the job list, the dashboard and the
+/// statistics can use it without a session.
+class MainGameplay : public Component {
 public:
+    // Scene references, set in the scene.
+    Ref<CameraControl> main_camera;
+    Ref<AudioListener> main_camera_listener;
+    Ref<AudioListener> ui_listener;
+    Ref<Camera> ui_camera;
+    Ref<PauseMenu> pause_menu;
+    Ref<CinematicIntro> cinematic_intro;
+    Ref<Minimap> minimap;
+    Ref<Popup> popup;
+    Ref<Widget> load_transition;
+    /// The full-screen black widget of the cinematic fades.
+    Ref<Widget> black_transition;
+    Ref<WeatherSystem> weather;
+    Ref<Transform> cloud_parent;
+    Ref<Light> sun_light;
+    Ref<Transform> spawnpoint_start;
+    Ref<Transform> SpawnGarage;
+    Ref<Camera> GarageCam;
+    Ref<GameObject> GarageLight;
+    /// Index = city id 0 to 7.
+    std::vector<Ref<TrainStation>> train_stations;
+    /// One per city id: where a job's wagons appear.
+    std::vector<Ref<GameObject>> spawnPoint_start_wagons;
+    std::vector<Ref<GameObject>> loadJobPoints;
+    std::vector<Ref<GameObject>> halta;
+    // Marker templates, by template path.
+    std::string point_load;
+    std::string point_unload;
+    std::string passagers_point_obj;
+    std::string tutorialArrowTemplate;
+    Ref<GameObject> guideLineTutorial;
+    std::vector<Ref<UIJob>> ui_jobs;
+    /// 0..1 with the neutral notch at 0.15: below it brakes, above it pulls.
+    Ref<Slider> power_slider;
+    /// Stepped: which vehicle of the train the exterior camera looks at.
+    Ref<Slider> cam_slider;
+    Ref<Slider> volume_slider;
+    Ref<Sprite> rpm_img;
+    Ref<Label> val_speed;
+    Ref<Label> unit_txt;
+    Ref<Label> val_limit;
+    Ref<GameObject> speed_warning;
+    Ref<Transform> icon_plane;
+    Ref<GameObject> dir_forward;
+    Ref<GameObject> dir_back;
+    Ref<Label> destination_txt;
+    Ref<Label> destinationDistance_txt;
+    Ref<Label> time_txt;
+    Ref<Label> xp_txt;
+    Ref<Label> total_coins;
+    Ref<Label> total_xp;
+    Ref<Label> coins_garage;
+    Ref<Label> xp_garage;
+    Ref<Label> total_jobs_stats;
+    Ref<Label> total_distance_stats;
+    Ref<Label> total_distance_units;
+    Ref<Label> total_time_stats;
+    Ref<Label> stats_destination;
+    Ref<Label> stats_time;
+    Ref<Label> stats_distance;
+    Ref<Label> stats_distance_units;
+    Ref<Label> stats_XP;
+    Ref<Label> stats_coins;
+    Ref<GameObject> VideoRewardButton;
+    Ref<GameObject> VideoRewardButtonDisabled;
+    Ref<FlyPanel> Panel_Pause;
+    Ref<FlyPanel> Panel_Choose;
+    Ref<FlyPanel> Panel_ChooseReverse;
+    Ref<FlyPanel> Panel_StationJobs;
+    Ref<FlyPanel> Panel_StationPoint;
+    Ref<FlyPanel> Panel_FinishJob;
+    Ref<FlyPanel> Panel_Tutorial_0;
+    Ref<FlyPanel> Panel_Tutorial_1;
+    Ref<FlyPanel> Panel_Tutorial_2;
+    Ref<FlyPanel> Panel_Tutorial_Horn;
+    Ref<FlyPanel> Panel_Bottom;
+    Ref<FlyPanel> Panel_Left;
+    Ref<FlyPanel> Panel_Left_Doors;
+    Ref<FlyPanel> Panel_Right;
+    Ref<FlyPanel> Panel_Top_Left;
+    Ref<FlyPanel> Panel_Top_Right;
+    Ref<FlyPanel> Panel_Garage;
+    Ref<FlyPanel> Panel_Stats;
+    Ref<FlyPanel> Panel_RadioStation;
+    Ref<AudioSource> sound_loop_highspeed;
+    Ref<AudioSource> sound_loop_intersection;
+    Ref<AudioSource> sound_loop_bridge;
+    Ref<AudioSource> sound_train_horn1;
+    Ref<AudioSource> sound_train_horn2;
+    Ref<AudioSource> pause_music;
+    /// Three station announcements.
+    std::vector<Ref<AudioSource>> sunete_statie;
+    /// One source per radio station.
+    std::vector<Ref<AudioSource>> allRadioStations;
+    Ref<GameObject> radioOn_enabled;
+    Ref<GameObject> radioOff_enabled;
+    Ref<GameObject> radioOn_disabled;
+    Ref<GameObject> radioOff_disabled;
+    Ref<GameObject> stopped_at_halta;
+    /// The horn-bonus indicator at a stop.
+    Ref<GameObject> horn_used;
+    Ref<Transform> current_point_load_job;
+    /// A freight-yard switch; held and never used.
+    Ref<MacazMarfa> macaz_marfa;
+
+    // Session state.
+    Ref<TrainController> train;
+    Ref<GameObject> vehicle;
+    Ref<Vagoane> vagoane;
+    std::vector<Ref<Vagon>> wagons;
+    Ref<Job> current_job;
+    int current_station_id = 0;
+    /// Remaining distance of the job under way.
+    double distance = 0.0;
+    int xp_per_job = 0;
+    int time_per_job = 0;
+    /// Miles per hour, compared with the train's speed unconverted.
+    int speedLimit = 30;
+    /// The last save checkpoint's locomotive and wagon poses.
+    Ref<Transform> trainLastPos;
+    Ref<Transform> vagonLastPos;
+    Ref<LastPosSpawnPoint> lastPosSpwan;
+    Ref<ShowroomTrain> showroom_train;
+    Ref<GameObject> tempTrain;
+    Ref<TrainControlAnimated> trainAI;
+    Ref<TrainAISpawnPoint> trainAISpawnPoint;
+    Ref<GameObject> spawned_wagons;
+    Ref<GameObject> current_point_load;
+    Ref<GameObject> current_point_unload;
+    Ref<GameObject> current_passagers_point;
+    Ref<GameObject> tutorialArrow;
+    float nextUpdate = 0.0f;
+    float initial_last_update = 0.0f;
+    bool doneOnce = false;
+    bool fade_to_transparent = false;
+    bool get_to_init_slider = false;
+    /// The fixed-step clock at the last late step.
+    float start_gameplay_time = 0.0f;
+    /// 0..2.
+    int headlights_phase = 0;
+    bool doors_open = false;
+    /// Game time the doors were opened.
+    float last_update_status = 0.0f;
+    SequenceId countdownRoutine;
+    float currCountdownValue = 0.0f;
+    Ref<AudioSource> currentTrack;
+    int currentTrackInt = 0;
+    bool RadioOn = false;
+    Ref<Path_choose> current_chooseway;
+    Ref<Path_close> current_closeway;
+
+    // Process-wide flags read across the game.
+    static inline bool paused = false;
+    /// Lets the follow cameras move; nothing clears it.
+    static inline bool global_go = true;
+    /// The doors cycle at a halt has ended.
+    static inline bool finish_open_doors = false;
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    const InvokeTable* GetInvokeTable() const override;
+
+    // Start-up, spawning and saving.
+    Sequence Init();
+    void DeviceRange();
+    void CameraCullDistances(float d_main, float d_buildings, float d_traffic, float d_vegetation,
+                             float d_streetobjects, float d_roads);
+    void SpawnStartingVehicles();
+    void SpawnSavedItems();
+    /// Template name under "Vehicles/" of a vehicle id; empty for ids outside 0..29.
+    static std::string GetVehicleByID(int id);
+    void SaveGame();
+    void Resque2();
+    void ChangeTrain();
+    void SpawnTrainAI();
+
+    // Driving controls and dashboard.
+    void ResetPower();
+    void PowerSlider();
+    void Accelerate();
+    void Braking();
+    void Idle();
+    void ChangeDirection();
+    void HeadlightsPhase();
+    void UpdateEverySecond();
+    void UpdateDashbaord();
+    void ResetDashboard();
+    void ShowStats();
+    void SetTotalJobs();
+    void SetTotalDistance();
+    void SetGameplayTime();
+    bool IsNight() const;
+    void UpdateCameraSlider();
+    int GetIndexFromSlider() const;
+
+    // Jobs, destinations and rewards.
+    void PointTrainStation(bool p, int c_id);
+    void TakeJob(Job* j);
+    void UpdateInterestPoints();
+    void UpdateInterestPointsPhase2();
+    void ActivateLoadJobPoint(bool ok);
+    void ActivateIntermediateStation(bool ok);
+    void StartWatch();
+    Sequence StartCountdown(float countdownValue);
+    void StopWatch();
+    void FinishJob();
+    void CloseFinishJob();
+    void CancelJob();
+    void TutorialArrow();
+    /// The finish panel's video button: pays the job's reward a second time.
+    void GetRewardDoubleCoinWithVideo();
+
+    // Pause, panels and scene flow.
+    void Pause(bool on);
+    void Resume(bool on);
+    /// Null hides every listed panel and shows none.
+    void HideOtherPanelsThan(FlyPanel* current_panel);
+    void ShowGameplayDash();
+    void RefreshUICamera();
+    void MainMenu();
+    Sequence FadeOuter(Ref<Widget> w, float durationInSeconds);
+    Sequence FadeIn(Ref<Widget> w, float durationInSeconds);
+    Sequence FadeOuter2(Ref<Widget> w, float durationInSeconds);
+    Sequence LoadMainMenu(Ref<Widget> w, float durationInSeconds);
+
+    // Radio and gameplay sounds.
+    /// The radio-on button: only while the radio is off.
+    void RadioSwitchOn();
+    /// The radio-off button: only while the radio is on.
+    void RadioSwitchOff();
+    void SetupMusic();
+    void PlayCurrentTrack();
+    void StopMusic();
+    void PlayMusic(int track);
+    void AudioFinished();
+    void PlayRandomStationAudio();
+
+    // Garage.
+    void Train_Garage();
+    void GiveReward();
+
+    // Route choice at junctions.
+    void ChoosePath(bool on);
+    void ChooseReversePath(bool on);
+    void LeftSide();
+    void RightSide();
+    void CloseLeftSide();
+    void CloseRightSide();
+    void CloseChooseWay();
+    void ActivateChooseWay();
+
     /// Display name of a city given its id as decimal text, as the callers hold it: "0" to "7" give the name;
     /// any other text ("8", "", "07", " 1") gives the empty text.
     static std::string GetShortMapName(std::string_view m);
+
+private:
+    /// Fades `w` to transparent over the duration; `deactivate` also switches its object off at the end.
+    static Sequence FadeToTransparent(Ref<Widget> w, float durationInSeconds, bool deactivate);
+    void HighSpeedSound();
+    void PowerFromSlider();
+    void MoveMinimapMarkers();
+    /// Puts a spawned locomotive into the driving state the session expects.
+    void TakeLocomotive(TrainController& locomotive);
+    /// Restores the saved vehicles; `restore_xp` reads "currentXp" back, the rescue keeps the current value.
+    void RestoreSavedVehicles(bool restore_xp, bool exterior_after_wagons);
+
+    // The fixed-step clock up to which play time has been booked, and the engine whose clock that is.
+    static inline float booked_gameplay_time_ = 0.0f;
+    static inline const void* booked_clock_ = nullptr;
 };
 
 } // namespace rh

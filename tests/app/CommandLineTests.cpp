@@ -40,6 +40,18 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     }
 }
 
+TEST(CommandLine, WindowOptionsParseAndAtFrameDefaultsToTheFirstFrame) {
+    const CommandLine parsed =
+        ParseCommandLine(Args{"--screenshot=shot.png", "--at-frame", "7", "--quality", "0", "--bench", "render"});
+    ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+    EXPECT_EQ(parsed.options.screenshot, std::filesystem::path("shot.png"));
+    EXPECT_EQ(parsed.options.at_frame, 7);
+    EXPECT_EQ(parsed.options.quality, 0);
+    EXPECT_EQ(parsed.options.bench, "render");
+    EXPECT_EQ(ParseCommandLine(Args{"--screenshot", "a.png"}).options.at_frame, 1);
+    EXPECT_EQ(ParseCommandLine(Args{"--screenshot", "a.png", "--at-frame", "0"}).exit_code, 2);
+}
+
 TEST(CommandLine, ValueEdgeCases) {
     struct Case {
         const char* name;
@@ -67,8 +79,8 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out, UsageText());
     EXPECT_TRUE(help.err.empty());
-    for (const char* option :
-         {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--help", "--version"}) {
+    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot",
+                               "--at-frame", "--quality", "--bench", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << "usage does not mention " << option;
     }
 

@@ -1,3 +1,5 @@
+#include "platform/render/LsanSuppressions.h"
+#include "platform/render/XvfbDisplay.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -5,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <spawn.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +94,10 @@ TEST(RailhaulBinary, ExitCodesAndStreams) {
         {"version", {"--version"}, 0, std::string("railhaul ") + RH_EXPECTED_VERSION + "\n", ""},
         {"unknown option", {"--headless", "--warp"}, 2, "", "railhaul: unknown option '--warp'\nUsage: railhaul"},
         {"negative frames", {"--frames", "-3"}, 2, "", "--frames needs a whole number"},
+        {"screenshot headless", {"--headless", "--screenshot", "a.png"}, 2, "", "--screenshot needs a window"},
+        {"at-frame alone", {"--at-frame", "3"}, 2, "", "--at-frame needs --screenshot"},
+        {"unknown bench", {"--bench", "physics"}, 2, "", "unknown benchmark 'physics'"},
+        {"quality range", {"--quality", "5"}, 2, "", "--quality needs a preset from 0 to 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,12 +150,60 @@ TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
     EXPECT_LE(frame_ms.at("p99").get<double>(), frame_ms.at("max").get<double>());
 }
 
-TEST(RailhaulBinary, WithoutHeadlessWarnsAndStillRuns) {
+TEST(RailhaulBinary, WithoutADisplayFailsWithOneLineNamingHeadless) {
+    // Only this test process loses its display; the game inherits that.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     test::TempDir temp;
     RailhaulProcess game(temp, {"--frames", "1", "--data-dir", (temp / "data").string()});
     ASSERT_TRUE(game.Started());
-    EXPECT_EQ(game.Wait(), 0) << game.Err();
-    EXPECT_NE(game.Err().find("no window"), std::string::npos) << game.Err();
+    EXPECT_EQ(game.Wait(), 1);
+    const std::string err = game.Err();
+    const std::size_t error_line = err.find("[error]");
+    ASSERT_NE(error_line, std::string::npos) << err;
+    const std::string line = err.substr(error_line, err.find('\n', error_line) - error_line);
+    EXPECT_NE(line.find("display"), std::string::npos) << line;
+    EXPECT_NE(line.find("--headless"), std::string::npos) << line;
+    EXPECT_EQ(err.find("[error]", error_line + 1), std::string::npos) << "more than one error line: " << err;
+}
+
+TEST(RailhaulBinary, WindowedRunWritesTheScreenshotOfTheAskedFrame) {
+    test::XvfbDisplay display;
+    if (!display.ok()) {
+        GTEST_SKIP() << "no X server: " << display.reason();
+    }
+    test::UseGlLeakSuppressions();
+    test::TempDir temp;
+    const std::filesystem::path shot = temp / "frame.png";
+    RailhaulProcess game(temp, {"--scene", "RenderDemo", "--frames", "3", "--screenshot", shot.string(), "--at-frame",
+                                "2", "--data-dir", (temp / "data").string()});
+    ASSERT_TRUE(game.Started());
+    const int exit_code = game.Wait();
+    if (exit_code == 1 && game.Err().find("OpenGL") != std::string::npos) {
+        GTEST_SKIP() << "no usable GL: " << game.Err();
+    }
+    ASSERT_EQ(exit_code, 0) << game.Err();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no PNG at " << shot;
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    // The sky is at the top and the scene below it: the rows differ.
+    const auto pixel = [&](int x, int y) {
+        const unsigned char* p =
+            pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return static_cast<int>(p[0]) << 16 | p[1] << 8 | p[2];
+    };
+    EXPECT_NE(pixel(width / 2, 5), pixel(width / 2, height - 5));
+    stbi_image_free(pixels);
+
+    RailhaulProcess late(temp, {"--scene", "RenderDemo", "--frames", "1", "--screenshot", (temp / "late.png").string(),
+                                "--at-frame", "5", "--data-dir", (temp / "data").string()});
+    ASSERT_TRUE(late.Started());
+    EXPECT_EQ(late.Wait(), 1) << "a screenshot after the last frame cannot be written";
+    EXPECT_NE(late.Err().find("No screenshot"), std::string::npos) << late.Err();
 }
 
 TEST(RailhaulBinary, UncreatableDataDirFailsWithExactlyOneErrorLine) {

@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderWorld.h"
 
 namespace rh {
 
@@ -9,6 +10,14 @@ float Camera::CullDistance(int layer) const {
         return farClipPlane;
     }
     return layerCullDistances[static_cast<std::size_t>(layer)];
+}
+
+void Camera::OnEnable() {
+    RenderWorld::Enlist(&RenderWorld::cameras, *this);
+}
+
+void Camera::OnDisable() {
+    RenderWorld::Delist(&RenderWorld::cameras, *this);
 }
 
 Camera* Camera::main() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 
 #include <array>
@@ -25,12 +26,23 @@ public:
     float depth = 0.0f;
     /// Render target id for a camera that draws into a texture (the minimap); empty for the screen.
     std::string targetTexture;
+    /// Size in pixels of the target texture.
+    int targetWidth = 256;
+    int targetHeight = 256;
+    /// What shows where nothing was drawn; with `clearToSky` the sky colour of the weather is used instead.
+    Color backgroundColor{0.2f, 0.3f, 0.45f, 1.0f};
+    bool clearToSky = true;
+    /// The scene's fog applies to this camera's view (the overhead map turns it off: it looks from far above).
+    bool allowFog = true;
 
     /// The distance beyond which objects of `layer` are culled by this camera.
     float CullDistance(int layer) const;
 
     /// The first enabled camera tagged "MainCamera" in the loaded scenes, or null.
     static Camera* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace rh

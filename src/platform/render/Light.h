@@ -2,6 +2,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
+#include "platform/render/RenderWorld.h"
 
 namespace rh {
 
@@ -17,6 +18,9 @@ public:
     float range = 10.0f;     // point and spot lights, world units
     float spotAngle = 30.0f; // degrees
     LightShadows shadows = LightShadows::None;
+
+    void OnEnable() override { RenderWorld::Enlist(&RenderWorld::lights, *this); }
+    void OnDisable() override { RenderWorld::Delist(&RenderWorld::lights, *this); }
 };
 
 } // namespace rh

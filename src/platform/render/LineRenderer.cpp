@@ -2,10 +2,19 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderWorld.h"
 
 #include <algorithm>
 
 namespace rh {
+
+void LineRenderer::OnEnable() {
+    RenderWorld::Enlist(&RenderWorld::line_renderers, *this);
+}
+
+void LineRenderer::OnDisable() {
+    RenderWorld::Delist(&RenderWorld::line_renderers, *this);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     positions_.resize(static_cast<std::size_t>(std::max(0, count)), Vector3(0.0f));

@@ -41,6 +41,9 @@ public:
     /// Along the points (and back to the first when `loop`), in world units.
     float Length() const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::vector<Vector3> positions_;
 };

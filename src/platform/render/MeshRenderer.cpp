@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/RenderWorld.h"
+
 namespace rh {
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
@@ -26,6 +28,24 @@ std::shared_ptr<Material> MeshRenderer::material() {
         owned_.front() = true;
     }
     return materials_.front();
+}
+
+// A renderer whose `isStatic` changes after it was enabled is moved to the other list by the renderer.
+void MeshRenderer::OnEnable() {
+    if (isStatic) {
+        RenderWorld::Enlist(&RenderWorld::static_mesh_renderers, *this);
+        RenderWorld::Get().MarkStaticChanged();
+    } else {
+        RenderWorld::Enlist(&RenderWorld::mesh_renderers, *this);
+    }
+}
+
+void MeshRenderer::OnDisable() {
+    if (RenderWorld::Delist(&RenderWorld::static_mesh_renderers, *this)) {
+        RenderWorld::Get().MarkStaticChanged();
+    } else {
+        RenderWorld::Delist(&RenderWorld::mesh_renderers, *this);
+    }
 }
 
 std::vector<std::shared_ptr<Material>> MeshRenderer::materials() {

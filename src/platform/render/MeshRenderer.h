@@ -17,6 +17,9 @@ public:
     std::string mesh; // the procedural mesh's name
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Set before the object is enabled: static renderers never move, so the renderer batches them by world chunk
+    /// once instead of every frame.
+    bool isStatic = false;
 
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
@@ -26,6 +29,9 @@ public:
     std::shared_ptr<Material> material();
     /// Copies of every slot, as `material()` does for the first.
     std::vector<std::shared_ptr<Material>> materials();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;

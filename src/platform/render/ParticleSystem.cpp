@@ -4,6 +4,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,12 @@ void ParticleSystem::Spawn(int count, const Vector3& from, const Vector3& to) {
 }
 
 void ParticleSystem::OnEnable() {
+    RenderWorld::Enlist(&RenderWorld::particle_systems, *this);
     auto_play_pending_ = true;
 }
 
 void ParticleSystem::OnDisable() {
+    RenderWorld::Delist(&RenderWorld::particle_systems, *this);
     Stop(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -32,6 +33,8 @@ public:
 
     Emission emission;
     float start_size = 1.0f;
+    /// The particles' tint; alpha fades to nothing over a particle's life.
+    Color start_color = Color::White();
     /// Seconds.
     float start_lifetime = 5.0f;
     int max_particles = 1000;

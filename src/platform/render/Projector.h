@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderWorld.h"
 
 #include <memory>
 
@@ -17,6 +18,9 @@ public:
     bool orthographic = false;
     float orthographicSize = 10.0f;
     std::shared_ptr<Material> material;
+
+    void OnEnable() override { RenderWorld::Enlist(&RenderWorld::projectors, *this); }
+    void OnDisable() override { RenderWorld::Delist(&RenderWorld::projectors, *this); }
 };
 
 } // namespace rh

@@ -25,6 +25,8 @@ public:
     int screen_height = 720;
     bool full_screen = false;
     float dpi = 96.0f;
+    /// The 3D scene is drawn at this fraction of the output size and scaled up (the quality's "resolution").
+    float render_scale = 1.0f;
 };
 
 class RenderSettings {

@@ -1,0 +1,225 @@
+#include "cameras/CameraControl.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+
+namespace rh {
+
+namespace {
+
+enum Mode : std::int32_t { kExterior = 0, kInterior = 1, kFront = 2, kCrossOut = 3, kTop = 4 };
+
+void SetScriptEnabled(Component* script, bool enabled) {
+    if (script != nullptr) {
+        script->SetEnabled(enabled);
+    }
+}
+
+} // namespace
+
+void CameraControl::Start() {
+    // A caller that switched the mode before this first frame (the session's start-up, the cinematic intro) has
+    // already chosen the camera; the scene's default must not undo that choice.
+    if (scripts_found_) {
+        return;
+    }
+    m_currCamera = DefaultCamera;
+    FindScripts();
+    for (const Ref<Component>& script : m_cameraScript) {
+        SetScriptEnabled(script, false);
+    }
+    if (m_currCamera >= 0 && m_currCamera < static_cast<std::int32_t>(m_cameraScript.size())) {
+        SetScriptEnabled(m_cameraScript[m_currCamera], true);
+    }
+}
+
+void CameraControl::FindScripts() {
+    if (scripts_found_) {
+        return;
+    }
+    scripts_found_ = true;
+    cam_interior = gameObject().GetComponent<CamTouchInt>();
+    cam_exterior = gameObject().GetComponent<CamTouchExt>();
+    m_cameraScript = {Ref<Component>(cam_exterior), Ref<Component>(cam_interior), Ref<Component>(cam_front),
+                      Ref<Component>(cam_crossout), Ref<Component>(cam_top)};
+}
+
+namespace {
+
+void SetNearClip(GameObject& camera_object, float near_clip) {
+    if (Camera* camera = camera_object.GetComponent<Camera>()) {
+        camera->nearClipPlane = near_clip;
+    }
+}
+
+void ShowModels(const CarCameras* cams, bool cab) {
+    if (cams == nullptr || !cams->needs_interior_change) {
+        return;
+    }
+    if (GameObject* interior = cams->interiorMesh) {
+        interior->SetActive(cab);
+    }
+    if (GameObject* exterior = cams->exteriorMesh) {
+        exterior->SetActive(!cab);
+    }
+}
+
+template <typename Script>
+void Aim(Script* script, Transform* point) {
+    if (script != nullptr) {
+        script->target = point;
+    }
+}
+
+} // namespace
+
+void CameraControl::ExteriorCamera() {
+    FindScripts();
+    Log::Info("Exterior camera");
+    m_currCamera = kExterior;
+    SetNearClip(gameObject(), 2.0f);
+    SetScriptEnabled(cam_interior, false);
+    SetScriptEnabled(cam_front, false);
+    SetScriptEnabled(cam_exterior, true);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_exterior.Get(), cams->CameraLookAtPoint);
+    }
+    ShowModels(m_targetCams, false);
+}
+
+void CameraControl::InteriorCamera() {
+    FindScripts();
+    Log::Info("interior camera");
+    m_currCamera = kInterior;
+    SetNearClip(gameObject(), 0.4f);
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_front, false);
+    SetScriptEnabled(cam_crossout, false);
+    SetScriptEnabled(cam_top, false);
+    SetScriptEnabled(cam_interior, true);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_interior.Get(), cams->interiorCamera);
+    }
+    ShowModels(m_targetCams, true);
+}
+
+void CameraControl::ExteriorCameraFront() {
+    FindScripts();
+    Log::Info("Exterior front camera");
+    m_currCamera = kFront;
+    SetNearClip(gameObject(), 2.0f);
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_crossout, false);
+    SetScriptEnabled(cam_top, false);
+    SetScriptEnabled(cam_interior, false);
+    SetScriptEnabled(cam_front, true);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_front.Get(), cams->CameraLookAtPointFront);
+    }
+    ShowModels(m_targetCams, false);
+}
+
+void CameraControl::OutCrossCamera() {
+    FindScripts();
+    Log::Info("out cross camera");
+    m_currCamera = kCrossOut;
+    SetNearClip(gameObject(), 2.0f);
+    // No script drives the camera here: it stays where it was and the train moves away from it.
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_crossout, false);
+    SetScriptEnabled(cam_top, false);
+    SetScriptEnabled(cam_interior, false);
+    SetScriptEnabled(cam_front, false);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_crossout.Get(), cams->OutCrossCamera);
+    }
+}
+
+void CameraControl::TopCamera() {
+    FindScripts();
+    Log::Info("Top camera");
+    m_currCamera = kTop;
+    SetNearClip(gameObject(), 2.0f);
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_crossout, false);
+    SetScriptEnabled(cam_interior, false);
+    SetScriptEnabled(cam_front, false);
+    SetScriptEnabled(cam_top, true);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_top.Get(), cams->CameraTopPoint);
+    }
+}
+
+void CameraControl::TrainStationCamera() {
+    FindScripts();
+    Log::Info("Exterior front camera train station");
+    m_currCamera = kFront;
+    SetNearClip(gameObject(), 2.0f);
+    SetScriptEnabled(cam_interior, false);
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_crossout, false);
+    SetScriptEnabled(cam_top, false);
+    SetScriptEnabled(cam_front, true);
+    if (CarCameras* cams = m_targetCams) {
+        Aim(cam_front.Get(), cams->stationCamera);
+    }
+}
+
+void CameraControl::Next() {
+    count += 1;
+    switch (count % 5) {
+    case kExterior:
+        ExteriorCamera();
+        break;
+    case kInterior:
+        InteriorCamera();
+        break;
+    case kFront:
+        ExteriorCameraFront();
+        break;
+    case kCrossOut:
+        OutCrossCamera();
+        break;
+    case kTop:
+        TopCamera();
+        break;
+    default:
+        break;
+    }
+}
+
+void CameraControl::UpdateTarget(Transform* t) {
+    FindScripts();
+    Target = t;
+    Aim(cam_exterior.Get(), t);
+    Aim(cam_interior.Get(), t);
+}
+
+void CameraControl::UpdateTargets() {
+    FindScripts();
+    CarCameras* cams = m_targetCams;
+    if (cams == nullptr) {
+        Log::Warning("CameraControl: no camera points for the locomotive");
+        return;
+    }
+    Aim(cam_exterior.Get(), cams->CameraLookAtPoint);
+    Aim(cam_front.Get(), cams->CameraLookAtPointFront);
+    Aim(cam_interior.Get(), cams->interiorCamera);
+    if (CamTouchExt* exterior = cam_exterior) {
+        exterior->distMinLimit = cams->viewMinDistance;
+    }
+}
+
+void CameraControl::DisableEverything() {
+    FindScripts();
+    SetScriptEnabled(cam_exterior, false);
+    SetScriptEnabled(cam_front, false);
+    SetScriptEnabled(cam_interior, false);
+}
+
+std::int32_t CameraControl::GetCurrentCam() const {
+    return m_currCamera;
+}
+
+} // namespace rh

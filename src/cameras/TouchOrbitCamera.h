@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+#include <cstdint>
+
+namespace rh {
+
+class MainGameplay;
+
+/// The fields shared by the exterior and the front orbit: a point orbited at a distance, turned and zoomed by
+/// touches, smoothed by two dampings, shaken on demand and pulled in when something blocks the view.
+class TouchOrbitCamera : public Component {
+public:
+    Ref<Transform> target;
+    /// For the train's speed.
+    Ref<MainGameplay> main;
+    /// The wanted distance, changed by pinching, kept within its limits.
+    float distance = 5.0f;
+    float distMinLimit = 5.0f;
+    float distMaxLimit = 50.0f;
+    /// Degrees per pixel of finger movement.
+    float xSpeed = 1.0f;
+    float ySpeed = 0.5f;
+    float yMinLimit = -20.0f;
+    float yMaxLimit = 80.0f;
+    float orbitDamping = 2.0f;
+    float distDamping = 4.0f;
+    /// Yaw and pitch offsets in degrees, and the current distance.
+    float x = 0.0f;
+    float y = 0.0f;
+    float dist = 0.0f;
+    bool init_dist_set = false;
+    float last_update_damping = 0.0f;
+    /// Subtracted from the yaw.
+    float initialAngle = 0.0f;
+    /// The pitch was raised because of an obstacle.
+    bool y_set = false;
+    float height_adjustment = 20.0f;
+    /// Seconds of shaking left.
+    float shake = 0.0f;
+    float shakeAmount = 0.2f;
+    float decreaseFactor = 1.0f;
+    /// What blocks the view.
+    std::uint32_t raycast_layermask = 0xFFFFFFFFu;
+    /// The occlusion probe.
+    Ref<Transform> target_helper;
+
+    /// Creates the occlusion probe on the target and makes the camera snap into place during the first second,
+    /// then follow smoothly.
+    void Init();
+    /// Back behind the target, raised by `height_adjustment` over the target's pitch.
+    void ResetPos();
+    static float ClampAngle(float angle, float min, float max);
+
+    /// Touch reading: turning with one finger, zooming with two.
+    void Update() override;
+    /// Placement, after the train has moved in this frame.
+    void LateUpdate() override;
+
+protected:
+    TouchOrbitCamera(float x_speed, float y_speed) : xSpeed(x_speed), ySpeed(y_speed) {}
+
+    /// The distance the camera settles at for this train speed.
+    virtual float TargetDistance(float speed) const = 0;
+
+private:
+    void AvoidObstacles(float dt);
+};
+
+} // namespace rh

@@ -1,0 +1,481 @@
+#include "platform/audio/OpenAlAudioBackend.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace rh {
+
+namespace {
+
+// The device glides to a new gain within about 20 ms; a voice that stops or pauses is first taken to silence and
+// only then halted, so cutting a horn short does not click.
+constexpr auto kFade = std::chrono::milliseconds(30);
+// Below this rate a voice is held instead: the device refuses a rate of 0, and the mixer's time stands still too.
+constexpr float kMinPitch = 1e-3f;
+// Uploaded clips nobody plays are dropped, oldest first, past this many bytes on the device.
+constexpr std::size_t kIdleBufferBudget = 96u << 20;
+
+// Enough of a clip to tell it from another clip that later took its address: its storage and a few samples.
+struct ClipKey {
+    const AudioClip* clip = nullptr;
+    const float* data = nullptr;
+    std::size_t size = 0;
+    int frequency = 0;
+    int channels = 0;
+    std::uint64_t fingerprint = 0;
+
+    bool operator==(const ClipKey&) const = default;
+
+    static ClipKey Of(const AudioClip& clip) {
+        ClipKey key{&clip,          clip.samples.data(), clip.samples.size(),
+                    clip.frequency, clip.channels,       1469598103934665603u};
+        const std::size_t step = std::max<std::size_t>(1, clip.samples.size() / 61);
+        for (std::size_t i = 0; i < clip.samples.size(); i += step) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &clip.samples[i], sizeof(bits));
+            key.fingerprint = (key.fingerprint ^ bits) * 1099511628211u;
+        }
+        return key;
+    }
+};
+
+// The sound libraries print a screenful to stderr when a machine has no sound card; the caller reports that in
+// one line instead, so their output is held back while the device opens.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__linux__)
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__linux__)
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+struct Buffer {
+    ALuint id = 0;
+    ClipKey key;
+    std::size_t bytes = 0;
+    int users = 0;
+    std::uint64_t last_used = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+struct Voice {
+    ALuint source = 0;
+    ALuint buffer = 0;
+    float gain = 0.0f;
+    bool paused = false;
+    bool stalled = false;
+    bool fading = false; // on its way to silence before the pause
+    Clock::time_point halt_at;
+    bool updated = false; // the first gain arrived; a voice starts sounding only then
+    bool pending = false; // started but not yet sounding
+};
+
+// A source whose voice ended while it was sounding: silent after the fade, then free again.
+struct Retiring {
+    ALuint source = 0;
+    ALuint buffer = 0;
+    Clock::time_point free_at;
+};
+
+} // namespace
+
+struct OpenAlAudioBackend::Impl {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::string name;
+    std::unordered_map<VoiceId, Voice> voices;
+    std::vector<Buffer> buffers;
+    std::vector<ALuint> free_sources;
+    std::vector<Retiring> retiring;
+    std::uint64_t use_clock = 0;
+    bool warned_sources = false;
+    bool warned_channels = false;
+
+    void Bind() const {
+        if (alcGetCurrentContext() != context) {
+            alcMakeContextCurrent(context);
+        }
+    }
+
+    Buffer* FindBuffer(ALuint id) {
+        for (Buffer& buffer : buffers) {
+            if (buffer.id == id) {
+                return &buffer;
+            }
+        }
+        return nullptr;
+    }
+
+    ALuint Upload(const AudioClip& clip) {
+        const ClipKey key = ClipKey::Of(clip);
+        for (Buffer& buffer : buffers) {
+            if (buffer.key == key) {
+                buffer.last_used = ++use_clock;
+                return buffer.id;
+            }
+        }
+        if (clip.channels != 1 && clip.channels != 2) {
+            if (!warned_channels) {
+                Log::Warning("Sound clip \"{}\" has {} channels; only mono and stereo clips are played", clip.name,
+                             clip.channels);
+                warned_channels = true;
+            }
+            return 0;
+        }
+        std::vector<ALshort> pcm(clip.samples.size());
+        std::transform(clip.samples.begin(), clip.samples.end(), pcm.begin(), [](float sample) {
+            const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+            return static_cast<ALshort>(clamped * 32767.0f + (clamped >= 0.0f ? 0.5f : -0.5f));
+        });
+        alGetError();
+        ALuint id = 0;
+        alGenBuffers(1, &id);
+        const ALenum format = clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        const auto bytes = static_cast<ALsizei>(pcm.size() * sizeof(ALshort));
+        alBufferData(id, format, pcm.data(), bytes, clip.frequency);
+        if (alGetError() != AL_NO_ERROR) {
+            Log::Warning("Sound clip \"{}\" could not be loaded on the sound device", clip.name);
+            alDeleteBuffers(1, &id);
+            return 0;
+        }
+        buffers.push_back({id, key, static_cast<std::size_t>(bytes), 0, ++use_clock});
+        DropIdleBuffers();
+        return id;
+    }
+
+    // Buffers of clips that were freed stay until no source holds them; beyond the budget the idle ones go.
+    void DropIdleBuffers() {
+        std::size_t total = 0;
+        for (const Buffer& buffer : buffers) {
+            total += buffer.bytes;
+        }
+        while (total > kIdleBufferBudget) {
+            auto oldest = buffers.end();
+            for (auto it = buffers.begin(); it != buffers.end(); ++it) {
+                if (it->users == 0 && (oldest == buffers.end() || it->last_used < oldest->last_used)) {
+                    oldest = it;
+                }
+            }
+            if (oldest == buffers.end()) {
+                return;
+            }
+            total -= oldest->bytes;
+            alDeleteBuffers(1, &oldest->id);
+            buffers.erase(oldest);
+        }
+    }
+
+    ALuint TakeSource() {
+        if (!free_sources.empty()) {
+            const ALuint source = free_sources.back();
+            free_sources.pop_back();
+            return source;
+        }
+        alGetError();
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            if (!warned_sources) {
+                Log::Warning("The sound device has no more voices; further sounds stay silent");
+                warned_sources = true;
+            }
+            return 0;
+        }
+        // The mixer already attenuated the gain by distance: play every voice at the listener.
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        return source;
+    }
+
+    void Halt(ALuint source, ALuint buffer_id) {
+        if (source != 0) {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+        if (Buffer* buffer = FindBuffer(buffer_id)) {
+            --buffer->users;
+        }
+    }
+
+    void Detach(Voice& voice) {
+        Halt(voice.source, voice.buffer);
+        voice.buffer = 0;
+    }
+
+    bool Sounding(const Voice& voice) const {
+        if (voice.source == 0 || voice.buffer == 0 || voice.pending) {
+            return false;
+        }
+        ALint state = AL_INITIAL;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    }
+
+    // Lets the voice's source fade out on its own and gives the voice none.
+    void Retire(Voice& voice) {
+        alSourcef(voice.source, AL_GAIN, 0.0f);
+        retiring.push_back({voice.source, voice.buffer, Clock::now() + kFade});
+        voice.source = 0;
+        voice.buffer = 0;
+    }
+
+    void Reap() {
+        const Clock::time_point now = Clock::now();
+        std::erase_if(retiring, [&](const Retiring& old) {
+            if (now < old.free_at) {
+                return false;
+            }
+            Halt(old.source, old.buffer);
+            free_sources.push_back(old.source);
+            return true;
+        });
+    }
+
+    // Brings the device source in line with what the mixer asked: sounding unless paused or held at rate 0.
+    void Apply(Voice& voice) {
+        if (voice.source == 0 || voice.buffer == 0) {
+            return;
+        }
+        const bool wanted = !voice.paused && !voice.stalled;
+        ALint state = AL_INITIAL;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (!wanted) {
+            if (state != AL_PLAYING) {
+                return;
+            }
+            if (!voice.fading) {
+                alSourcef(voice.source, AL_GAIN, 0.0f);
+                voice.fading = true;
+                voice.halt_at = Clock::now() + kFade;
+            } else if (Clock::now() >= voice.halt_at) {
+                alSourcePause(voice.source);
+            }
+            return;
+        }
+        alSourcef(voice.source, AL_GAIN, voice.gain);
+        voice.fading = false;
+        if (voice.pending && voice.updated) {
+            alSourcePlay(voice.source);
+            voice.pending = false;
+        } else if (state == AL_PAUSED) {
+            alSourcePlay(voice.source);
+        }
+    }
+};
+
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error, const char* device_name) {
+    auto fail = [error](std::string why) {
+        if (error != nullptr) {
+            *error = std::move(why);
+        }
+        return nullptr;
+    };
+    ALCdevice* device = nullptr;
+    {
+        const QuietStderr quiet;
+        device = alcOpenDevice(device_name);
+    }
+    if (device == nullptr) {
+        return fail(device_name != nullptr ? fmt::format("sound device \"{}\" did not open", device_name)
+                                           : std::string("no sound device opened"));
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        if (context != nullptr) {
+            alcDestroyContext(context);
+        }
+        alcCloseDevice(device);
+        return fail("the sound device refused a playback context");
+    }
+    alDistanceModel(AL_NONE);
+    auto impl = std::make_unique<Impl>();
+    impl->device = device;
+    impl->context = context;
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    impl->name = name != nullptr ? name : "sound device";
+    return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(std::move(impl)));
+}
+
+OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+OpenAlAudioBackend::~OpenAlAudioBackend() {
+    impl_->Bind();
+    for (const Retiring& old : impl_->retiring) {
+        impl_->Halt(old.source, old.buffer);
+        impl_->free_sources.push_back(old.source);
+    }
+    for (auto& [id, voice] : impl_->voices) {
+        impl_->Detach(voice);
+        if (voice.source != 0) {
+            impl_->free_sources.push_back(voice.source);
+        }
+    }
+    for (ALuint source : impl_->free_sources) {
+        alDeleteSources(1, &source);
+    }
+    for (const Buffer& buffer : impl_->buffers) {
+        alDeleteBuffers(1, &buffer.id);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(impl_->context);
+    alcCloseDevice(impl_->device);
+}
+
+void OpenAlAudioBackend::StartVoice(VoiceId id, const AudioClip& clip, double offset, bool loop) {
+    impl_->Bind();
+    impl_->Reap();
+    Voice& voice = impl_->voices[id];
+    if (impl_->Sounding(voice)) {
+        impl_->Retire(voice); // a restart fades the old sound out under the new one
+    } else {
+        impl_->Detach(voice);
+    }
+    voice.paused = false;
+    voice.fading = false;
+    voice.gain = 0.0f;
+    voice.updated = false;
+    voice.pending = false;
+    if (clip.samples.empty()) {
+        return; // a clip with only a length plays as silence
+    }
+    voice.buffer = impl_->Upload(clip);
+    if (voice.buffer == 0) {
+        return;
+    }
+    if (voice.source == 0) {
+        voice.source = impl_->TakeSource();
+        if (voice.source == 0) {
+            voice.buffer = 0;
+            return;
+        }
+    }
+    if (Buffer* buffer = impl_->FindBuffer(voice.buffer)) {
+        ++buffer->users;
+    }
+    const auto frames = static_cast<std::int64_t>(clip.samples.size() / static_cast<std::size_t>(clip.channels));
+    auto start = static_cast<std::int64_t>(std::floor(std::max(0.0, offset) * clip.frequency));
+    start = loop && frames > 0 ? start % frames : std::min(start, std::max<std::int64_t>(0, frames - 1));
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.buffer));
+    alSourcei(voice.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(voice.source, AL_GAIN, 0.0f);
+    alSourceRewind(voice.source);
+    alSourcei(voice.source, AL_SAMPLE_OFFSET, static_cast<ALint>(start));
+    voice.pending = true;
+}
+
+void OpenAlAudioBackend::StopVoice(VoiceId id) {
+    const auto found = impl_->voices.find(id);
+    if (found == impl_->voices.end()) {
+        return;
+    }
+    impl_->Bind();
+    impl_->Reap();
+    Voice& voice = found->second;
+    if (impl_->Sounding(voice)) {
+        impl_->Retire(voice);
+    } else {
+        impl_->Detach(voice);
+        if (voice.source != 0) {
+            impl_->free_sources.push_back(voice.source);
+        }
+    }
+    impl_->voices.erase(found);
+}
+
+void OpenAlAudioBackend::SetVoicePaused(VoiceId id, bool paused) {
+    const auto found = impl_->voices.find(id);
+    if (found == impl_->voices.end()) {
+        return;
+    }
+    impl_->Bind();
+    found->second.paused = paused;
+    impl_->Apply(found->second);
+}
+
+void OpenAlAudioBackend::UpdateVoice(VoiceId id, float gain, float pitch) {
+    const auto found = impl_->voices.find(id);
+    if (found == impl_->voices.end()) {
+        return;
+    }
+    Voice& voice = found->second;
+    if (voice.source == 0 || voice.buffer == 0) {
+        return;
+    }
+    impl_->Bind();
+    impl_->Reap();
+    voice.gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
+    voice.stalled = !(pitch >= kMinPitch);
+    if (!voice.stalled) {
+        alSourcef(voice.source, AL_PITCH, pitch);
+    }
+    voice.updated = true;
+    impl_->Apply(voice);
+}
+
+const std::string& OpenAlAudioBackend::DeviceName() const {
+    return impl_->name;
+}
+
+int OpenAlAudioBackend::PlayingVoiceCount() const {
+    impl_->Bind();
+    int count = 0;
+    for (const auto& [id, voice] : impl_->voices) {
+        if (voice.source == 0 || voice.buffer == 0) {
+            continue;
+        }
+        ALint state = AL_INITIAL;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (voice.pending || state == AL_PLAYING || state == AL_PAUSED) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int OpenAlAudioBackend::UploadedClipCount() const {
+    return static_cast<int>(impl_->buffers.size());
+}
+
+} // namespace rh

@@ -1,0 +1,168 @@
+#pragma once
+
+// The renderer's GL state, shared by its source files; not for other code.
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/RenderStats.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace rh {
+
+class Camera;
+
+namespace gl {
+
+struct GpuMesh {
+    std::shared_ptr<const MeshData> source;
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei index_count = 0;
+    Vector3 low{0.0f};
+    Vector3 high{0.0f};
+};
+
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+/// Instances of one mesh with one material on one layer.
+struct Batch {
+    GpuMesh* mesh = nullptr;
+    std::shared_ptr<Material> material;
+    int layer = 0;
+    bool cast_shadows = true;
+    std::vector<Instance> instances;
+    Vector3 low{0.0f};
+    Vector3 high{0.0f};
+    GLuint instance_buffer = 0;                      // static batches keep theirs; moving ones use the stream buffer
+    std::vector<std::pair<Vector3, Vector3>> bounds; // moving batches: each instance's world box
+};
+
+/// One instanced draw of this pass: a static batch whole, or the visible part of a moving one.
+struct Draw {
+    const Batch* batch = nullptr;
+    GLuint buffer = 0; // 0: `instances` go through the stream buffer
+    std::vector<Instance> instances;
+    GLsizei count = 0;
+    float distance = 0.0f; // from the eye to the nearest point of the batch's box: near ones are drawn first
+};
+
+/// Static renderers of one square of the world.
+struct Chunk {
+    Vector3 low{0.0f};
+    Vector3 high{0.0f};
+    std::vector<Batch> batches;
+};
+
+struct Target {
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The uniforms of one program, looked up once.
+struct Program {
+    GLuint id = 0;
+    GLint view_proj = -1, light_space = -1, sun_dir = -1, sun_color = -1, ambient = -1, uv_scale = -1, tint = -1,
+          texture = -1, has_texture = -1, camera_pos = -1, fog_color = -1, fog = -1, shadow_on = -1, shadow_map = -1,
+          projector_count = -1, projectors = -1, projector_colors = -1, round = -1;
+    void Lookup();
+};
+
+/// What one camera's pass needs to know about the scene.
+struct View {
+    Matrix4 view_proj{1.0f};
+    Vector3 position{0.0f};
+    Vector3 right{1, 0, 0};
+    Vector3 up{0, 1, 0};
+    Frustum frustum;
+    const Camera* camera = nullptr;
+};
+
+struct Lighting {
+    Vector3 sun_dir{0.3f, -0.8f, 0.5f};
+    Vector3 sun_color{1.0f};
+    Vector3 ambient{0.4f};
+    Color fog_color;
+    Vector3 fog{0.0f};
+    Color sky;
+    bool shadows = false;
+    Matrix4 light_space{1.0f};
+    int projector_count = 0;
+    std::array<Matrix4, 4> projectors{};
+    std::array<glm::vec4, 4> projector_colors{};
+    std::array<std::pair<Vector3, Vector3>, 4> projector_bounds{}; // world box of each projector's volume
+};
+
+struct Vertex2 {
+    Vector3 position;
+    glm::vec4 color;
+    Vector2 uv;
+};
+
+} // namespace gl
+
+struct GlRenderer::Impl {
+    bool gles = false;
+    gl::Program lit, vertex_lit, depth, unlit;
+    std::unordered_map<std::string, gl::GpuMesh> meshes;
+    std::unordered_map<std::string, GLuint> textures;
+    std::unordered_map<std::string, gl::Target> targets;
+    gl::Target scaled;      // the scene at the render scale, before it is stretched to the output
+    gl::Target shadow;      // depth only
+    GLuint stream = 0;      // instance data of moving renderers
+    GLuint overlay_vao = 0; // lines, ribbons, particles
+    GLuint overlay_vbo = 0;
+    GLuint white = 0;
+    int output_width = 1280;
+    int output_height = 720;
+
+    std::vector<gl::Chunk> chunks;
+    std::uint64_t static_version = ~std::uint64_t{0};
+    std::vector<gl::Batch> moving;
+    std::map<std::tuple<const gl::GpuMesh*, const Material*, int>, std::size_t> moving_index;
+    std::vector<gl::Draw> visible;
+    std::vector<std::size_t> order; // of `visible`, nearest first
+    std::size_t visible_count = 0;
+    gl::Lighting lighting;
+    RenderStats* stats = nullptr;
+
+    gl::GpuMesh* MeshFor(const std::string& name);
+    GLuint TextureFor(const std::string& name);
+    gl::Target& TargetFor(const std::string& id, int width, int height);
+    void RebuildStatic();
+    void GatherMoving();
+    void ComputeLighting(const gl::View& main_view);
+    void RenderShadows();
+    void CollectVisible(const gl::View& view, bool shadow_pass);
+    void DrawBatches(const gl::Program& program, const gl::View& view, bool transparent);
+    void DrawOverlays(const gl::View& view);
+    void SortVisible();
+    /// Hands a draw only the projectors whose volume touches its box, so most pixels skip the pool lookup.
+    void SetProjectors(const gl::Program& program, const Vector3& low, const Vector3& high, unsigned& current);
+    void SetCommonUniforms(const gl::Program& program, const gl::View& view);
+    void DrawStrip(const std::vector<gl::Vertex2>& vertices, const Material* material, bool round_points);
+};
+
+bool CullBox(const gl::View& view, const Vector3& low, const Vector3& high, float cull_distance);
+
+} // namespace rh

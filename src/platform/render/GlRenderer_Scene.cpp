@@ -1,0 +1,589 @@
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRendererImpl.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/weather/WeatherSystem.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rh {
+
+using namespace gl;
+
+namespace {
+
+constexpr float kChunkSize = 64.0f;
+constexpr float kShadowExtent = 90.0f;   // half the side of the square the shadow map covers
+constexpr float kNoDistanceLimit = 1e9f; // for passes that cull by the view volume only
+
+Matrix4 LookAlong(const Vector3& position, const Quaternion& rotation) {
+    const Vector3 right = rotation * Vector3(1, 0, 0);
+    const Vector3 up = rotation * Vector3(0, 1, 0);
+    const Vector3 forward = rotation * Vector3(0, 0, 1);
+    Matrix4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = right[i];
+        view[i][1] = up[i];
+        view[i][2] = -forward[i];
+    }
+    view[3][0] = -glm::dot(right, position);
+    view[3][1] = -glm::dot(up, position);
+    view[3][2] = glm::dot(forward, position);
+    return view;
+}
+
+Quaternion RotationTowards(const Vector3& direction) {
+    const Vector3 forward = glm::normalize(direction);
+    const Vector3 up = std::abs(forward.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Vector3 right = glm::normalize(glm::cross(up, forward));
+    const Vector3 true_up = glm::cross(forward, right);
+    return glm::quat_cast(glm::mat3(right, true_up, forward));
+}
+
+void SetInstanceAttributes(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(
+            static_cast<GLuint>(4 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
+}
+
+bool IsTransparent(const Material* material) {
+    return material != nullptr &&
+           (material->color().a < 0.999f || material->shader.find("Transparent") != std::string::npos);
+}
+
+} // namespace
+
+GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
+    std::shared_ptr<const MeshData> data = MeshLibrary::Get().FindMesh(name);
+    if (!data || data->indices.empty()) {
+        return nullptr;
+    }
+    GpuMesh& mesh = meshes[name];
+    if (mesh.source == data) {
+        return &mesh;
+    }
+    if (mesh.vao == 0) {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vertices);
+        glGenBuffers(1, &mesh.indices);
+    }
+    mesh.source = data;
+    mesh.low = data->BoundsMin();
+    mesh.high = data->BoundsMax();
+    mesh.index_count = static_cast<GLsizei>(data->indices.size());
+    // Interleaved position, normal, colour, uv: one buffer, one pointer walk per vertex.
+    const std::size_t count = data->VertexCount();
+    std::vector<float> interleaved;
+    interleaved.reserve(count * 12);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vector3& p = data->positions[i];
+        const Vector3 n = i < data->normals.size() ? data->normals[i] : Vector3(0, 1, 0);
+        const Color c = i < data->colors.size() ? data->colors[i] : Color::White();
+        const Vector2 uv = i < data->uvs.size() ? data->uvs[i] : Vector2(0.0f);
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+    }
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    for (GLuint slot = 4; slot <= 8; ++slot) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribDivisor(slot, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return &mesh;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const std::string& name) {
+    if (name.empty()) {
+        return 0;
+    }
+    const auto found = textures.find(name);
+    if (found != textures.end()) {
+        return found->second;
+    }
+    GLuint id = 0;
+    if (const auto target = targets.find(name); target != targets.end()) {
+        return target->second.color;
+    }
+    if (std::shared_ptr<const MeshLibrary::Image> image = MeshLibrary::Get().FindTexture(name)) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        // Trilinear filtering costs the software rasteriser twice the texture reads; the low presets do without.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        QualitySettings::GetQualityLevel() >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    textures[name] = id; // 0 is remembered too, so a missing texture is looked up once
+    return id;
+}
+
+void GlRenderer::Impl::RebuildStatic() {
+    RenderWorld& world = RenderWorld::Get();
+    // Renderers that were made static after they were enabled join the static list here.
+    for (std::size_t i = 0; i < world.mesh_renderers.size();) {
+        MeshRenderer* renderer = world.mesh_renderers[i].Get();
+        if (renderer != nullptr && renderer->isStatic) {
+            world.static_mesh_renderers.emplace_back(*renderer);
+            world.mesh_renderers[i] = world.mesh_renderers.back();
+            world.mesh_renderers.pop_back();
+            world.MarkStaticChanged();
+            continue;
+        }
+        ++i;
+    }
+    if (world.static_version() == static_version) {
+        return;
+    }
+    static_version = world.static_version();
+    for (Chunk& chunk : chunks) {
+        for (Batch& batch : chunk.batches) {
+            glDeleteBuffers(1, &batch.instance_buffer);
+        }
+    }
+    chunks.clear();
+    std::map<std::pair<int, int>, std::size_t> chunk_index;
+    std::vector<std::map<std::tuple<const GpuMesh*, const Material*, int>, std::size_t>> batch_index;
+    for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
+        MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
+        if (renderer != nullptr && !renderer->isStatic) {
+            world.mesh_renderers.emplace_back(*renderer);
+            world.static_mesh_renderers[i] = world.static_mesh_renderers.back();
+            world.static_mesh_renderers.pop_back();
+            continue;
+        }
+        ++i;
+        if (renderer == nullptr || !renderer->enabled()) {
+            continue;
+        }
+        GpuMesh* mesh = MeshFor(renderer->mesh);
+        if (mesh == nullptr) {
+            continue;
+        }
+        const Matrix4& model = renderer->transform().LocalToWorldMatrix();
+        Vector3 low;
+        Vector3 high;
+        TransformBox(model, mesh->low, mesh->high, low, high);
+        const Vector3 centre = (low + high) * 0.5f;
+        const std::pair<int, int> cell{static_cast<int>(std::floor(centre.x / kChunkSize)),
+                                       static_cast<int>(std::floor(centre.z / kChunkSize))};
+        auto [chunk_at, new_chunk] = chunk_index.try_emplace(cell, chunks.size());
+        if (new_chunk) {
+            chunks.push_back(Chunk{low, high, {}});
+            batch_index.emplace_back();
+        }
+        Chunk& chunk = chunks[chunk_at->second];
+        chunk.low = glm::min(chunk.low, low);
+        chunk.high = glm::max(chunk.high, high);
+        const std::shared_ptr<Material> material = renderer->sharedMaterial();
+        const int layer = renderer->gameObject().Layer();
+        auto [batch_at, new_batch] =
+            batch_index[chunk_at->second].try_emplace({mesh, material.get(), layer}, chunk.batches.size());
+        if (new_batch) {
+            Batch batch;
+            batch.mesh = mesh;
+            batch.material = material;
+            batch.layer = layer;
+            batch.cast_shadows = renderer->castShadows;
+            batch.low = low;
+            batch.high = high;
+            chunk.batches.push_back(std::move(batch));
+        }
+        Batch& batch = chunk.batches[batch_at->second];
+        batch.low = glm::min(batch.low, low);
+        batch.high = glm::max(batch.high, high);
+        batch.instances.push_back({model, glm::vec4(1.0f)});
+    }
+    for (Chunk& chunk : chunks) {
+        for (Batch& batch : chunk.batches) {
+            glGenBuffers(1, &batch.instance_buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, batch.instance_buffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                         batch.instances.data(), GL_STATIC_DRAW);
+        }
+    }
+}
+
+void GlRenderer::Impl::GatherMoving() {
+    for (Batch& batch : moving) {
+        batch.instances.clear();
+        batch.bounds.clear();
+    }
+    for (const Ref<MeshRenderer>& ref : RenderWorld::Get().mesh_renderers) {
+        MeshRenderer* renderer = ref.Get();
+        if (renderer == nullptr || !renderer->enabled()) {
+            continue;
+        }
+        GpuMesh* mesh = MeshFor(renderer->mesh);
+        if (mesh == nullptr) {
+            continue;
+        }
+        const std::shared_ptr<Material> material = renderer->sharedMaterial();
+        const int layer = renderer->gameObject().Layer();
+        auto [at, added] = moving_index.try_emplace({mesh, material.get(), layer}, moving.size());
+        if (added) {
+            Batch batch;
+            batch.mesh = mesh;
+            batch.layer = layer;
+            moving.push_back(std::move(batch));
+        }
+        Batch& batch = moving[at->second];
+        batch.material = material;
+        batch.cast_shadows = renderer->castShadows;
+        const Matrix4& model = renderer->transform().LocalToWorldMatrix();
+        Vector3 low;
+        Vector3 high;
+        TransformBox(model, mesh->low, mesh->high, low, high);
+        batch.instances.push_back({model, glm::vec4(1.0f)});
+        batch.bounds.emplace_back(low, high);
+        batch.low = batch.bounds.size() == 1 ? low : glm::min(batch.low, low);
+        batch.high = batch.bounds.size() == 1 ? high : glm::max(batch.high, high);
+    }
+    // Batches whose renderers are all gone are dropped, so a material that died is not kept alive.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        if (!moving[i].instances.empty()) {
+            if (kept != i) {
+                moving[kept] = std::move(moving[i]);
+            }
+            ++kept;
+        }
+    }
+    if (kept != moving.size()) {
+        moving.resize(kept);
+        moving_index.clear();
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            moving_index[{moving[i].mesh, moving[i].material.get(), moving[i].layer}] = i;
+        }
+    }
+}
+
+void GlRenderer::Impl::ComputeLighting(const View& main_view) {
+    Lighting& l = lighting;
+    const RenderState& state = Engine::Current().Service<RenderState>();
+    WeatherSystem* weather = WeatherSystem::Active();
+    Light* sun = nullptr;
+    for (const Ref<Light>& light : RenderWorld::Get().lights) {
+        if (light && light->enabled() && light->type == LightType::Directional) {
+            sun = light.Get();
+            break;
+        }
+    }
+    const Vector3 sky = weather != nullptr ? weather->SkyColor() : Vector3(0.55f, 0.7f, 0.9f);
+    l.sky = Color(sky.x, sky.y, sky.z, 1.0f);
+    l.sun_dir = Vector3(0.3f, -0.8f, 0.5f);
+    if (weather != nullptr) {
+        l.sun_dir = weather->SunDirection();
+    } else if (sun != nullptr) {
+        l.sun_dir = sun->transform().Forward();
+    }
+    l.sun_dir = glm::normalize(l.sun_dir);
+    const Color sun_color = sun != nullptr ? sun->color : Color::White();
+    const float intensity = sun != nullptr ? sun->intensity : 1.0f;
+    float daylight = 1.0f;
+    if (weather != nullptr) {
+        daylight = Mathf::Clamp01(weather->SunElevation() / 10.0f) * (1.0f - 0.6f * weather->profile().cloud_cover);
+    }
+    l.sun_color = Vector3(sun_color.r, sun_color.g, sun_color.b) * intensity * daylight;
+    l.ambient = sky * 0.45f + Vector3(0.08f);
+    l.fog = Vector3(state.fog_start_distance, state.fog_end_distance, state.fog ? 1.0f : 0.0f);
+    l.fog_color = weather != nullptr ? l.sky : state.fog_color;
+
+    const int quality = QualitySettings::GetQualityLevel();
+    l.shadows = quality >= 3 && daylight > 0.0f && (weather == nullptr || weather->SunCastsShadows()) &&
+                main_view.camera != nullptr;
+    if (l.shadows) {
+        const Vector3 forward = main_view.camera->transform().Forward();
+        const Vector3 centre = main_view.position + forward * (kShadowExtent * 0.6f);
+        const Vector3 eye = centre - l.sun_dir * 400.0f;
+        const Matrix4 projection =
+            glm::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1.0f, 800.0f);
+        l.light_space = projection * LookAlong(eye, RotationTowards(l.sun_dir));
+    }
+
+    // The projectors nearest the main camera fill the pool; the rest are not drawn this frame.
+    std::vector<std::pair<float, Projector*>> near;
+    for (const Ref<Projector>& projector : RenderWorld::Get().projectors) {
+        if (projector && projector->enabled()) {
+            near.emplace_back(glm::length(projector->transform().Position() - main_view.position), projector.Get());
+        }
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    l.projector_count = static_cast<int>(std::min<std::size_t>(near.size(), l.projectors.size()));
+    for (int i = 0; i < l.projector_count; ++i) {
+        const Projector& p = *near[static_cast<std::size_t>(i)].second;
+        const float h = p.orthographicSize;
+        const Matrix4 projection =
+            p.orthographic
+                ? glm::ortho(-h * p.aspectRatio, h * p.aspectRatio, -h, h, p.nearClipPlane, p.farClipPlane)
+                : glm::perspective(p.fieldOfView * Mathf::kDeg2Rad, p.aspectRatio, p.nearClipPlane, p.farClipPlane);
+        l.projectors[static_cast<std::size_t>(i)] =
+            projection * LookAlong(p.transform().Position(), p.transform().Rotation());
+        const Color c = p.material ? p.material->color() : Color::White();
+        l.projector_colors[static_cast<std::size_t>(i)] = glm::vec4(c.r, c.g, c.b, c.a);
+        const Matrix4 to_world = glm::inverse(l.projectors[static_cast<std::size_t>(i)]);
+        Vector3 low(1e30f);
+        Vector3 high(-1e30f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 ndc((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f,
+                                1.0f);
+            const glm::vec4 world = to_world * ndc;
+            low = glm::min(low, Vector3(world) / world.w);
+            high = glm::max(high, Vector3(world) / world.w);
+        }
+        l.projector_bounds[static_cast<std::size_t>(i)] = {low, high};
+    }
+}
+
+void GlRenderer::Impl::RenderShadows() {
+    const int size = QualitySettings::GetQualityLevel() >= 4 ? 2048 : 1024;
+    if (shadow.width != size) {
+        glDeleteFramebuffers(1, &shadow.framebuffer);
+        glDeleteTextures(1, &shadow.depth);
+        shadow = {};
+        shadow.width = size;
+        shadow.height = size;
+        glGenTextures(1, &shadow.depth);
+        glBindTexture(GL_TEXTURE_2D, shadow.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow.depth, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer);
+    glViewport(0, 0, size, size);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    View light_view;
+    light_view.view_proj = lighting.light_space;
+    light_view.frustum = Frustum::FromMatrix(lighting.light_space);
+    light_view.position = Vector3(0.0f);
+    CollectVisible(light_view, true);
+    DrawBatches(depth, light_view, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
+    visible_count = 0;
+    order.clear();
+    auto next = [this]() -> Draw& {
+        if (visible_count == visible.size()) {
+            visible.emplace_back();
+        }
+        Draw& draw = visible[visible_count++];
+        draw.instances.clear();
+        return draw;
+    };
+    const Camera* camera = view.camera;
+    auto layer_distance = [&](int layer) {
+        if (camera == nullptr) {
+            return kNoDistanceLimit;
+        }
+        if ((camera->cullingMask & (1u << static_cast<unsigned>(layer))) == 0) {
+            return -1.0f;
+        }
+        return camera->CullDistance(layer);
+    };
+    const float far_plane = camera != nullptr ? camera->farClipPlane : kNoDistanceLimit;
+    for (const Chunk& chunk : chunks) {
+        if (CullBox(view, chunk.low, chunk.high, far_plane)) {
+            stats->culled += static_cast<std::int64_t>(chunk.batches.size());
+            continue;
+        }
+        for (const Batch& batch : chunk.batches) {
+            if ((shadow_pass && !batch.cast_shadows) ||
+                CullBox(view, batch.low, batch.high, layer_distance(batch.layer))) {
+                ++stats->culled;
+                continue;
+            }
+            Draw& draw = next();
+            draw.batch = &batch;
+            draw.buffer = batch.instance_buffer;
+            draw.count = static_cast<GLsizei>(batch.instances.size());
+            draw.distance = glm::length(glm::clamp(view.position, batch.low, batch.high) - view.position);
+        }
+    }
+    for (const Batch& batch : moving) {
+        if (shadow_pass && !batch.cast_shadows) {
+            continue;
+        }
+        const float distance = layer_distance(batch.layer);
+        Draw* draw = nullptr;
+        for (std::size_t i = 0; i < batch.instances.size(); ++i) {
+            if (CullBox(view, batch.bounds[i].first, batch.bounds[i].second, distance)) {
+                ++stats->culled;
+                continue;
+            }
+            if (draw == nullptr) {
+                draw = &next();
+                draw->batch = &batch;
+                draw->buffer = 0;
+                draw->distance = kNoDistanceLimit;
+            }
+            draw->distance = std::min(
+                draw->distance,
+                glm::length(glm::clamp(view.position, batch.bounds[i].first, batch.bounds[i].second) - view.position));
+            draw->instances.push_back(batch.instances[i]);
+        }
+        if (draw != nullptr) {
+            draw->count = static_cast<GLsizei>(draw->instances.size());
+        }
+    }
+}
+
+void GlRenderer::Impl::SortVisible() {
+    // Near to far: the software rasteriser then skips shading most hidden pixels by the early depth test.
+    order.resize(visible_count);
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [this](std::size_t a, std::size_t b) { return visible[a].distance < visible[b].distance; });
+}
+
+void GlRenderer::Impl::SetCommonUniforms(const Program& program, const View& view) {
+    glUseProgram(program.id);
+    const Lighting& l = lighting;
+    glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view.view_proj));
+    glUniformMatrix4fv(program.light_space, 1, GL_FALSE, glm::value_ptr(l.light_space));
+    glUniform3fv(program.sun_dir, 1, glm::value_ptr(l.sun_dir));
+    glUniform3fv(program.sun_color, 1, glm::value_ptr(l.sun_color));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(l.ambient));
+    glUniform3fv(program.camera_pos, 1, glm::value_ptr(view.position));
+    glUniform4f(program.fog_color, l.fog_color.r, l.fog_color.g, l.fog_color.b, 1.0f);
+    const bool fog = view.camera == nullptr || view.camera->allowFog;
+    const Vector3 fog_range = fog ? l.fog : Vector3(0.0f);
+    glUniform3fv(program.fog, 1, glm::value_ptr(fog_range));
+    glUniform1i(program.texture, 0);
+    glUniform1i(program.shadow_map, 1);
+    glUniform1i(program.shadow_on, l.shadows ? 1 : 0);
+    glUniform1i(program.projector_count, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, l.shadows ? shadow.depth : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Impl::SetProjectors(const Program& program, const Vector3& low, const Vector3& high,
+                                     unsigned& current) {
+    unsigned touching = 0;
+    for (int i = 0; i < lighting.projector_count; ++i) {
+        const auto& [p_low, p_high] = lighting.projector_bounds[static_cast<std::size_t>(i)];
+        if (glm::all(glm::lessThanEqual(p_low, high)) && glm::all(glm::lessThanEqual(low, p_high))) {
+            touching |= 1u << i;
+        }
+    }
+    if (touching == current) {
+        return;
+    }
+    current = touching;
+    std::array<Matrix4, 4> matrices{};
+    std::array<glm::vec4, 4> colors{};
+    int count = 0;
+    for (int i = 0; i < lighting.projector_count; ++i) {
+        if ((touching & (1u << i)) != 0) {
+            matrices[static_cast<std::size_t>(count)] = lighting.projectors[static_cast<std::size_t>(i)];
+            colors[static_cast<std::size_t>(count)] = lighting.projector_colors[static_cast<std::size_t>(i)];
+            ++count;
+        }
+    }
+    glUniform1i(program.projector_count, count);
+    if (count > 0) {
+        glUniformMatrix4fv(program.projectors, count, GL_FALSE, glm::value_ptr(matrices[0]));
+        glUniform4fv(program.projector_colors, count, glm::value_ptr(colors[0]));
+    }
+}
+
+void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, bool transparent) {
+    SetCommonUniforms(program, view);
+    unsigned projectors_set = 0;
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        const Draw& draw = visible[order.size() == visible_count ? order[i] : i];
+        const Batch& batch = *draw.batch;
+        const Material* material = batch.material.get();
+        if (IsTransparent(material) != transparent && program.id != depth.id) {
+            continue;
+        }
+        const Color tint = material != nullptr ? material->color() : Color::White();
+        glUniform4f(program.tint, tint.r, tint.g, tint.b, tint.a);
+        const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
+        glUniform1i(program.has_texture, texture != 0 ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
+        const float repeat =
+            material != nullptr && material->HasFloat("_RepeatCount") ? material->GetFloat("_RepeatCount") : 1.0f;
+        glUniform2f(program.uv_scale, repeat, 1.0f);
+        if (program.projectors >= 0) {
+            SetProjectors(program, batch.low, batch.high, projectors_set);
+        }
+        glBindVertexArray(batch.mesh->vao);
+        if (draw.buffer != 0) {
+            SetInstanceAttributes(draw.buffer);
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, stream);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size() * sizeof(Instance)),
+                         draw.instances.data(), GL_STREAM_DRAW);
+            SetInstanceAttributes(stream);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, GL_UNSIGNED_INT, nullptr, draw.count);
+        ++stats->draw_calls;
+        stats->instances += draw.count;
+        stats->triangles += static_cast<std::int64_t>(batch.mesh->index_count / 3) * draw.count;
+    }
+    glBindVertexArray(0);
+    if (transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+} // namespace rh

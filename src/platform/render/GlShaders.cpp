@@ -1,0 +1,270 @@
+#include "platform/render/GlShaders.h"
+
+#include <epoxy/gl.h>
+
+namespace rh {
+
+namespace {
+
+// Attribute slots every mesh program shares, so one vertex layout fits them all.
+constexpr const char* kMeshAttributes = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in vec4 a_instance_color;
+invariant gl_Position;
+)";
+
+const std::string kLitVertex = std::string(kMeshAttributes) + R"(
+uniform mat4 u_view_proj;
+uniform mat4 u_light_space;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec2 u_uv_scale;
+uniform vec4 u_tint;
+uniform vec3 u_camera_pos;
+uniform vec3 u_fog; // start, end, on
+out vec3 v_world;
+out vec4 v_color;
+out vec2 v_uv;
+#ifdef VERTEX_LIGHTING
+// The cheap path hands the rasteriser few values per vertex: the lit colour and the fog amount.
+out float v_fog;
+#else
+out vec3 v_normal;
+out vec4 v_light_pos;
+#endif
+void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    vec3 normal = normalize(mat3(a_model) * a_normal);
+    v_color = a_color * a_instance_color * u_tint;
+    v_uv = a_uv * u_uv_scale;
+#ifdef VERTEX_LIGHTING
+    v_color.rgb *= u_ambient + u_sun_color * max(dot(normal, -u_sun_dir), 0.0);
+    v_fog = u_fog.z > 0.5 ? clamp((length(v_world - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
+#else
+    v_normal = normal;
+    v_light_pos = u_light_space * world;
+#endif
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const std::string kLitFragment = R"(
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform sampler2D u_texture;
+uniform int u_has_texture;
+uniform vec3 u_camera_pos;
+uniform vec4 u_fog_color;
+uniform vec3 u_fog; // start, end, on
+uniform int u_shadow_on;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_projector_count;
+uniform mat4 u_projectors[4];
+uniform vec4 u_projector_colors[4];
+in vec3 v_world;
+in vec4 v_color;
+in vec2 v_uv;
+#ifdef VERTEX_LIGHTING
+in float v_fog;
+#else
+in vec3 v_normal;
+in vec4 v_light_pos;
+#endif
+layout(location = 0) out vec4 o_color;
+
+#ifndef VERTEX_LIGHTING
+float SunVisibility() {
+    if (u_shadow_on == 0) {
+        return 1.0;
+    }
+    vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) {
+        return 1.0;
+    }
+    p.z -= 0.002;
+    return texture(u_shadow_map, p);
+}
+#endif
+
+vec3 ProjectedLight() {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_projector_count) {
+            break;
+        }
+        vec4 p = u_projectors[i] * vec4(v_world, 1.0);
+        if (p.w <= 0.0) {
+            continue;
+        }
+        vec3 ndc = p.xyz / p.w;
+        if (abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z < -1.0 || ndc.z > 1.0) {
+            continue;
+        }
+        float pool = clamp(1.0 - length(ndc.xy), 0.0, 1.0);
+        sum += u_projector_colors[i].rgb * u_projector_colors[i].a * pool * pool;
+    }
+    return sum;
+}
+
+void main() {
+    vec4 base = v_color;
+    if (u_has_texture != 0) {
+        base *= texture(u_texture, v_uv);
+    }
+#ifdef VERTEX_LIGHTING
+    // Lit in the vertex stage already; the projected pools add on top.
+    vec3 color = base.rgb;
+    if (u_projector_count > 0) {
+        color += base.rgb * ProjectedLight();
+    }
+    color = mix(color, u_fog_color.rgb, v_fog);
+#else
+    vec3 n = normalize(v_normal);
+    vec3 light = u_ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * SunVisibility();
+    vec3 color = base.rgb * (light + ProjectedLight());
+    if (u_fog.z > 0.5) {
+        float distance_to_eye = length(v_world - u_camera_pos);
+        float fog = clamp((distance_to_eye - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        color = mix(color, u_fog_color.rgb, fog);
+    }
+#endif
+    o_color = vec4(color, base.a);
+}
+)";
+
+const std::string kDepthVertex = std::string(kMeshAttributes) + R"(
+uniform mat4 u_view_proj;
+void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    gl_Position = u_view_proj * world;
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = vec4(1.0);
+}
+)";
+
+// Lines, ribbons and particles: coloured, textured, fogged, unlit; built on the CPU in world space.
+constexpr const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_view_proj;
+uniform vec2 u_uv_scale;
+out vec3 v_world;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    v_world = a_position;
+    v_color = a_color;
+    v_uv = a_uv * u_uv_scale;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+uniform vec4 u_tint;
+uniform sampler2D u_texture;
+uniform int u_has_texture;
+uniform int u_round;
+uniform vec3 u_camera_pos;
+uniform vec4 u_fog_color;
+uniform vec3 u_fog;
+in vec3 v_world;
+in vec4 v_color;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec4 color = v_color * u_tint;
+    if (u_has_texture != 0) {
+        color *= texture(u_texture, v_uv);
+    }
+    if (u_round != 0) {
+        float r = length(v_uv - vec2(0.5)) * 2.0;
+        color.a *= clamp(1.0 - r, 0.0, 1.0);
+    }
+    if (color.a < 0.01) {
+        discard;
+    }
+    if (u_fog.z > 0.5) {
+        float fog = clamp((length(v_world - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        color.rgb = mix(color.rgb, u_fog_color.rgb, fog);
+    }
+    o_color = color;
+}
+)";
+
+bool CompileStage(GLuint shader, const std::string& text, const char* stage, std::string& error) {
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) {
+        return true;
+    }
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string(stage) + " shader: " + log;
+    return false;
+}
+
+} // namespace
+
+const std::vector<ShaderSource>& ShaderSources() {
+    static const std::vector<ShaderSource> sources = {
+        {"lit", kLitVertex.c_str(), kLitFragment.c_str(), ""},
+        {"vertex_lit", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n"},
+        {"depth", kDepthVertex.c_str(), kDepthFragment, ""},
+        {"unlit", kUnlitVertex, kUnlitFragment, ""},
+    };
+    return sources;
+}
+
+std::string ShaderPrelude(bool gles) {
+    if (gles) {
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    }
+    return "#version 330 core\n";
+}
+
+unsigned CompileProgram(const ShaderSource& source, bool gles, std::string& error) {
+    const std::string prelude = ShaderPrelude(gles) + source.defines;
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    GLuint program = 0;
+    if (CompileStage(vertex, prelude + source.vertex, "vertex", error) &&
+        CompileStage(fragment, prelude + source.fragment, "fragment", error)) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            error = std::string("link: ") + log;
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (program == 0) {
+        error = std::string(source.name) + " (" + (gles ? "GLSL ES 3.00" : "GLSL 3.30") + ") " + error;
+    }
+    return program;
+}
+
+} // namespace rh

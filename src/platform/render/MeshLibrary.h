@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/render/ProceduralMesh.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace rh {
+
+/// The meshes and textures of this engine by name: `MeshRenderer::mesh` and `Material::main_texture` refer to
+/// them. Content builds them once; the renderer uploads each the first time it is drawn.
+class MeshLibrary : public EngineSystem {
+public:
+    /// An RGBA8 picture, rows from the bottom up as GL reads them.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+
+    /// The engine's library (created on first use).
+    static MeshLibrary& Get();
+
+    /// Replaces a mesh of the same name; the renderer notices by the new pointer.
+    std::shared_ptr<const MeshData> AddMesh(std::string name, MeshData mesh);
+    std::shared_ptr<const MeshData> FindMesh(std::string_view name) const;
+    std::shared_ptr<const Image> AddTexture(std::string name, Image image);
+    /// The generated textures ("windows", "sleepers", "asphalt", "grass") are made on first request.
+    std::shared_ptr<const Image> FindTexture(std::string_view name);
+
+    /// Generated pictures, repeatable from their seed.
+    static Image WindowsTexture(int size = 128);
+    static Image SleepersTexture(int size = 128);
+    static Image AsphaltTexture(int size = 128, std::uint32_t seed = 7);
+    static Image GrassTexture(int size = 128, std::uint32_t seed = 11);
+    /// A texture the line materials use: opaque first half, clear second half along u.
+    static Image DashTexture(int size = 64);
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
+    std::unordered_map<std::string, std::shared_ptr<const Image>> textures_;
+};
+
+} // namespace rh

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rh {
+
+class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class Polyline;
+class Projector;
+
+/// What there is to draw: every enabled render component enlists itself here, so the renderer never walks the
+/// whole object tree and a frame's work does not grow with objects that have nothing to draw.
+class RenderWorld : public EngineSystem {
+public:
+    /// The engine's render world (created on first use).
+    static RenderWorld& Get();
+
+    /// Mesh renderers that move; `isStatic` ones are kept apart, so a frame's work grows with the moving ones only.
+    std::vector<Ref<MeshRenderer>> mesh_renderers;
+    std::vector<Ref<MeshRenderer>> static_mesh_renderers;
+    std::vector<Ref<Camera>> cameras;
+    std::vector<Ref<Light>> lights;
+    std::vector<Ref<Projector>> projectors;
+    std::vector<Ref<ParticleSystem>> particle_systems;
+    std::vector<Ref<LineRenderer>> line_renderers;
+    std::vector<Ref<Polyline>> polylines;
+
+    /// The renderer's handle of each camera target texture by id, for widgets that show one (the map); 0 until the
+    /// texture was first rendered, and always 0 headless.
+    std::uint64_t TargetHandle(std::string_view id) const;
+    void SetTargetHandle(const std::string& id, std::uint64_t handle) { target_handles_[id] = handle; }
+
+    /// Grows whenever a static mesh renderer joins or leaves, so the renderer knows to rebuild its static batches.
+    std::uint64_t static_version() const { return static_version_; }
+    void MarkStaticChanged() { ++static_version_; }
+
+    template <typename T>
+    static void Enlist(std::vector<Ref<T>> RenderWorld::*list, T& component) {
+        (Get().*list).emplace_back(component);
+    }
+    /// True when the component was listed.
+    template <typename T>
+    static bool Delist(std::vector<Ref<T>> RenderWorld::*list, T& component) {
+        auto& entries = Get().*list;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].Get() == &component) {
+                entries[i] = entries.back();
+                entries.pop_back();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::uint64_t static_version_ = 0;
+    std::unordered_map<std::string, std::uint64_t> target_handles_;
+};
+
+} // namespace rh

@@ -1,0 +1,242 @@
+#include "platform/ui/ImGuiUiBackend.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/ImGuiWidgetPainter.h"
+#include "platform/ui/Label.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+namespace rh {
+
+namespace {
+
+/// The atlas is baked in steps of this many pixels, so a slightly larger label does not rebake it.
+constexpr float kBakeStep = 8.0f;
+constexpr float kMinBake = 16.0f;
+constexpr float kMaxBake = 96.0f;
+
+/// Makes the backend's GUI context current for one call and puts the previous one back.
+class ContextScope {
+public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
+};
+
+} // namespace
+
+ImGuiUiBackend::ImGuiUiBackend(SDL_Window* window, const ImGuiUiBackendConfig& config)
+    : window_(window), config_(config) {}
+
+std::unique_ptr<ImGuiUiBackend> ImGuiUiBackend::Create(SDL_Window* window, void* gl_context,
+                                                       const ImGuiUiBackendConfig& config, std::string& error) {
+    if (window == nullptr || gl_context == nullptr) {
+        error = "the interface needs a window with an OpenGL context";
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(window, gl_context) != 0) {
+        error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<ImGuiUiBackend> backend(new ImGuiUiBackend(window, config));
+    if (!backend->LoadFontFile(error)) {
+        return nullptr;
+    }
+    IMGUI_CHECKVERSION();
+    backend->context_ = ImGui::CreateContext();
+    ContextScope scope(backend->context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // The GUI takes no input and sets no cursor: presses reach the widgets through the input service. Its SDL
+    // platform backend is not used for the same reason: it grabs and lets go of the mouse every frame, which would
+    // lose the release of a button held while the pointer leaves the window.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.BackendPlatformName = "railhaul";
+    if (!ImGui_ImplOpenGL3_Init(config.glsl_version.c_str())) {
+        error = "the interface cannot start its OpenGL 3 renderer";
+        return nullptr;
+    }
+    backend->gl_backend_ = true;
+    if (!backend->BuildAtlas(error)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+ImGuiUiBackend::~ImGuiUiBackend() {
+    if (context_ == nullptr) {
+        return;
+    }
+    {
+        ContextScope scope(context_);
+        if (gl_backend_) {
+            ImGui_ImplOpenGL3_Shutdown();
+        }
+    }
+    ImGui::DestroyContext(context_);
+}
+
+bool ImGuiUiBackend::LoadFontFile(std::string& error) {
+    std::ifstream file(config_.font_file, std::ios::binary | std::ios::ate);
+    if (!file) {
+        error = "the interface font " + config_.font_file.string() + " is missing (package fonts-noto-cjk)";
+        return false;
+    }
+    font_data_.resize(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(font_data_.data()), static_cast<std::streamsize>(font_data_.size()));
+    if (!file || font_data_.empty()) {
+        error = "the interface font " + config_.font_file.string() + " is empty";
+        return false;
+    }
+    return true;
+}
+
+void ImGuiUiBackend::SetTextScale(float scale) {
+    text_scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 1.0f, 1.6f);
+}
+
+void ImGuiUiBackend::PreloadText(std::string_view utf8) {
+    glyphs_.AddText(utf8);
+}
+
+int ImGuiUiBackend::PreloadJsonFiles(const std::filesystem::path& directory) {
+    return glyphs_.AddJsonFiles(directory);
+}
+
+Vector2 ImGuiUiBackend::AtlasSize() const {
+    ContextScope scope(context_);
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    return Vector2(static_cast<float>(atlas.TexWidth), static_cast<float>(atlas.TexHeight));
+}
+
+bool ImGuiUiBackend::BuildAtlas(std::string& error) {
+    ContextScope scope(context_);
+    const auto started = std::chrono::steady_clock::now();
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (gl_backend_ && atlas_builds_ > 0) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+    }
+    atlas.Clear();
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    baked_pixels_ = std::max(baked_pixels_, 32.0f);
+    ranges_ = glyphs_.Ranges();
+
+    ImFontConfig font_config;
+    font_config.FontNo = config_.font_face;
+    font_config.FontDataOwnedByAtlas = false; // the file is read once and rebaked from memory
+    const ImFont* font =
+        atlas.AddFontFromMemoryTTF(font_data_.data(), static_cast<int>(font_data_.size()), baked_pixels_, &font_config,
+                                   reinterpret_cast<const ImWchar*>(ranges_.data()));
+    static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
+    if (font == nullptr || !atlas.Build()) {
+        error = "cannot build the interface font from " + config_.font_file.string();
+        atlas.Clear();
+        return false;
+    }
+    if (gl_backend_ && !ImGui_ImplOpenGL3_CreateFontsTexture()) {
+        error = "cannot upload the interface font texture";
+        return false;
+    }
+    ++atlas_builds_;
+    baked_glyphs_ = glyphs_.Size();
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    Log::Info("Interface font: {} glyphs at {} px in a {}x{} atlas, {:.1f} ms", glyphs_.Size(), baked_pixels_,
+              atlas.TexWidth, atlas.TexHeight, elapsed.count());
+    return true;
+}
+
+bool ImGuiUiBackend::NeedsRebuild(const std::vector<UiDrawItem>& items) {
+    bool rebuild = false;
+    float wanted = baked_pixels_;
+    for (const UiDrawItem& item : items) {
+        const auto* label = dynamic_cast<const Label*>(item.widget);
+        if (label == nullptr || label->text().empty()) {
+            continue;
+        }
+        rebuild = glyphs_.AddText(label->text()) || rebuild;
+        wanted = std::max(wanted, label->font_size * item.scale * text_scale_);
+    }
+    // Texts preloaded since the last bake count too.
+    rebuild = rebuild || glyphs_.Size() != baked_glyphs_;
+    // Grows only: baking a smaller atlas when large text goes away would rebake back and forth.
+    wanted = std::clamp(std::ceil(wanted / kBakeStep) * kBakeStep, kMinBake, kMaxBake);
+    if (wanted > baked_pixels_) {
+        baked_pixels_ = wanted;
+        rebuild = true;
+    }
+    return rebuild;
+}
+
+void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
+    if (NeedsRebuild(items)) {
+        std::string error;
+        if (!BuildAtlas(error)) {
+            Log::Error("{}", error);
+        }
+    }
+    ContextScope scope(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.Fonts->Fonts.empty()) {
+        frame_pending_ = false;
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &drawable_width, &drawable_height);
+    if (width <= 0 || height <= 0 || drawable_width <= 0 || drawable_height <= 0) {
+        frame_pending_ = false;
+        return;
+    }
+    const float pixels_per_unit = static_cast<float>(drawable_width) / static_cast<float>(width);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale =
+        ImVec2(pixels_per_unit, static_cast<float>(drawable_height) / static_cast<float>(height));
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    io.DeltaTime = last_counter_ != 0 ? std::max(static_cast<float>(static_cast<double>(now - last_counter_) /
+                                                                    static_cast<double>(SDL_GetPerformanceFrequency())),
+                                                 1e-4f)
+                                      : 1.0f / 60.0f;
+    last_counter_ = now;
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    ImGuiWidgetPainter painter(list, *io.Fonts->Fonts[0], static_cast<float>(drawable_height), pixels_per_unit,
+                               text_scale_, sprite_resolver_);
+    for (const UiDrawItem& item : items) {
+        painter.Paint(item);
+    }
+    ImGui::Render();
+    frame_pending_ = true;
+}
+
+void ImGuiUiBackend::Present() {
+    if (!frame_pending_) {
+        return;
+    }
+    frame_pending_ = false;
+    ContextScope scope(context_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace rh

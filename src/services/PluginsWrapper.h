@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace rh {
+
+/// The social and analytics doorway. The social operations are placeholders that keep their buttons complete;
+/// the purchase report goes to the analytics sink. Everything but `InitiateMainMenu` is static.
+class PluginsWrapper : public Component {
+public:
+    void InitiateMainMenu();
+
+    static void ShareFB();
+    static void ShareGoogle();
+    static void LoginFB();
+    static void ClearLoginData();
+    static void ShowRewardedAdUnity();
+    /// Sends the event "vehicle" with "vehid" and then "xppurchase".
+    static void ReportPurchaseVehicle(int veh_id, int with_xp);
+};
+
+} // namespace rh

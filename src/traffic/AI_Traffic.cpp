@@ -1,0 +1,15 @@
+#include "traffic/AI_Traffic.h"
+
+namespace rh {
+
+void AI_Traffic::Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, bool m_allowTrucks) {
+    (void)m_allowTrucks;
+    main = m_main;
+    player = m_player;
+    minimumDistance = minDist;
+    maximumDistance = maxDist;
+    allow_trucks = false;
+    ++go_count;
+}
+
+} // namespace rh

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "session/MainGameplay.h"
+
+namespace rh {
+
+/// The bike spawner on the scene object "AI_TrafficBike", started once by the session on device ranges above 0.
+class AI_TrafficBikes : public Component {
+public:
+    Ref<MainGameplay> main;
+    Ref<GameObject> player;
+    int maxCars = 5;
+    float minimumDistance = 150.0f;
+    float maximumDistance = 300.0f;
+    int go_count = 0;
+
+    void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, int mcars);
+};
+
+} // namespace rh

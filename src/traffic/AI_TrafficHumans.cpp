@@ -1,0 +1,13 @@
+#include "traffic/AI_TrafficHumans.h"
+
+namespace rh {
+
+void AI_TrafficHumans::Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist) {
+    main = m_main;
+    player = m_player;
+    minimumDistance = minDist;
+    maximumDistance = maxDist;
+    ++go_count;
+}
+
+} // namespace rh

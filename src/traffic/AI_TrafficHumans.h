@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "session/MainGameplay.h"
+
+namespace rh {
+
+/// The pedestrian spawner on the scene object "AI_TrafficHumans", started once by the session on device ranges
+/// above 1.
+class AI_TrafficHumans : public Component {
+public:
+    Ref<MainGameplay> main;
+    Ref<GameObject> player;
+    float minimumDistance = 150.0f;
+    float maximumDistance = 300.0f;
+    int go_count = 0;
+
+    void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist);
+};
+
+} // namespace rh

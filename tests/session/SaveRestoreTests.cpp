@@ -1,0 +1,261 @@
+#include "RecordingStore.h"
+#include "SessionCoreFixture.h"
+#include "platform/core/Log.h"
+#include "session/Job.h"
+#include "train/TrainAISpawnPoint.h"
+#include "train/TrainControlAnimated.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace rh {
+namespace {
+
+using test::RecordingStore;
+using test::SessionCoreFixture;
+
+// A session whose store records every write, with checkpoint poses to save.
+struct SavingSession {
+    RecordingStore* store = nullptr;
+    SessionCoreFixture f{[this] {
+        auto recording = std::make_unique<RecordingStore>();
+        store = recording.get();
+        Preferences::Use(std::move(recording));
+        Level::SetFirstTimeTutorial(1);
+    }};
+    Transform* train_pose = nullptr;
+    Transform* wagon_pose = nullptr;
+
+    SavingSession() {
+        train_pose = &f.scene.Create("TrainPos").transform();
+        train_pose->SetPosition(Vector3(1.0f, 2.0f, 380.0f));
+        train_pose->SetEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+        wagon_pose = &f.scene.Create("VagonPos").transform();
+        wagon_pose->SetPosition(Vector3(1.0f, 2.0f, 360.0f));
+        f.main->trainLastPos = train_pose;
+        f.main->vagonLastPos = wagon_pose;
+        store->writes.clear();
+    }
+
+    std::set<std::string> WrittenKeys() const {
+        std::set<std::string> keys;
+        for (const RecordingStore::Write& write : store->writes) {
+            keys.insert(write.key);
+        }
+        return keys;
+    }
+
+    Job& GiveJob(int vagon_id) {
+        GameObject& wagons = f.scene.Create("wagons");
+        Vagoane& set = wagons.AddComponent<Vagoane>();
+        set.vagon_id = vagon_id;
+        f.main->vagoane = &set;
+        Job& job = f.scene.Create("job").AddComponent<Job>();
+        job.job_cargo = vagon_id - 16;
+        job.dest_station_id = 5;
+        job.reward = 4200;
+        job.distance = 900.0f;
+        f.main->current_job = &job;
+        f.main->current_station_id = 2;
+        return job;
+    }
+};
+
+TEST(SaveGame, WithoutAJobWritesTheFlagTheCheckpointPoseAndXp) {
+    SavingSession s;
+    s.f.main->xp_per_job = 35;
+    // The train itself stands elsewhere: the checkpoint's pose is what is saved.
+    s.f.Train()->transform().SetPosition(Vector3(50.0f, 0.0f, 700.0f));
+    s.f.main->SaveGame();
+
+    const std::set<std::string> expected = {"savedonce",      "vehicle_pos_x0", "vehicle_pos_y0", "vehicle_pos_z0",
+                                            "vehicle_rot_x0", "vehicle_rot_y0", "vehicle_rot_z0", "currentXp"};
+    EXPECT_EQ(s.WrittenKeys(), expected);
+    EXPECT_TRUE(s.store->AllInTransaction());
+    EXPECT_EQ(Level::GetSavedOnce(), 1);
+    EXPECT_EQ(Level::GetCurrentXp(), 35);
+    const Vector3 position = Level::GetVehiclePos(0);
+    EXPECT_FLOAT_EQ(position.z, 380.0f);
+    EXPECT_NEAR(Level::GetVehicleRot(0).y, 90.0f, 1e-3f);
+}
+
+TEST(SaveGame, DuringAJobWritesTheJobAndTheWagonPose) {
+    SavingSession s;
+    s.GiveJob(19);
+    s.f.main->distance = 640.0;
+    s.f.main->SaveGame();
+
+    EXPECT_TRUE(s.store->AllInTransaction());
+    EXPECT_EQ(Level::GetJobCargo(), 3);
+    EXPECT_EQ(Level::GetJobDestCity(), 5);
+    EXPECT_EQ(Level::GetJobReward(), 4200);
+    EXPECT_FLOAT_EQ(Level::GetJobDistance(), 640.0f);
+    EXPECT_EQ(Level::GetCurrentStationId(), 2);
+    EXPECT_FLOAT_EQ(Level::GetVehiclePos(19).z, 360.0f);
+}
+
+TEST(SaveGame, KeepsAJobDistanceAlreadyStored) {
+    SavingSession s;
+    s.GiveJob(19);
+    Level::SetJobDistance(321.0f);
+    s.f.main->distance = 640.0;
+    s.f.main->SaveGame();
+    EXPECT_FLOAT_EQ(Level::GetJobDistance(), 321.0f);
+}
+
+// Saved vehicles come back at their saved poses, the job with them, the wagons uncoupled.
+class RestoreSession : public ::testing::Test {
+protected:
+    static void SaveAJob() {
+        Level::SetSavedOnce(1);
+        Level::SetOwnedVehicle(0, 0);
+        Level::SetOwnedVehicle(3, 1);
+        Level::SetVehiclePos(3, 0.0f, 0.0f, 380.0f);
+        Level::SetVehicleRot(3, 0.0f, 180.0f, 0.0f);
+        Level::SetOwnedVehicle(17, 1);
+        Level::SetVehiclePos(17, 0.0f, 0.0f, 360.0f);
+        Level::SetVehicleRot(17, 0.0f, 180.0f, 0.0f);
+        Level::SetJobCargo(1);
+        Level::SetJobDestCity(4);
+        Level::SetJobReward(5100);
+        Level::SetJobDistance(777.0f);
+        Level::SetCurrentStationId(2);
+        Level::SetCurrentXp(-20);
+    }
+
+    static void RegisterVehicles() {
+        Templates::Register("Vehicles/Locomotiva3",
+                            []() -> GameObject& { return SessionCoreFixture::MakeLocomotive(3); });
+        Templates::Register("Vehicles/vagoane1", []() -> GameObject& {
+            GameObject& root = GameObject::Create("vagoane1");
+            Vagoane& set = root.AddComponent<Vagoane>();
+            set.vagon_id = 17;
+            for (int i = 0; i < 3; ++i) {
+                GameObject& wagon = GameObject::Create("wagon" + std::to_string(i), &root.transform());
+                wagon.AddComponent<RigidBody>().isKinematic = true;
+                set.vagoane.push_back(&wagon.AddComponent<Vagon>());
+            }
+            return root;
+        });
+    }
+};
+
+TEST_F(RestoreSession, SavedVehiclesAndJobComeBack) {
+    LogCapture log;
+    SessionCoreFixture f([] {
+        SaveAJob();
+        RegisterVehicles();
+    });
+    EXPECT_TRUE(log.Contains("Saved Items"));
+    TrainController* train = f.Train();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->train_id, 3);
+    EXPECT_FLOAT_EQ(train->transform().Position().z, 380.0f);
+    EXPECT_NEAR(train->transform().EulerAngles().y, 180.0f, 1e-3f);
+    RigidBody* body = train->gameObject().GetComponent<RigidBody>();
+    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
+                                     RigidbodyConstraints::FreezeRotationZ);
+
+    ASSERT_TRUE(f.main->vagoane);
+    EXPECT_FLOAT_EQ(f.main->vagoane->transform().Position().z, 360.0f);
+    EXPECT_EQ(f.main->wagons.size(), 3u);
+    EXPECT_FALSE(train->vagons_attached);
+    EXPECT_EQ(f.main->cam_slider->numberOfSteps(), 5);
+
+    ASSERT_TRUE(f.main->current_job);
+    EXPECT_EQ(f.main->current_job->gameObject().Name(), "Job");
+    EXPECT_EQ(f.main->current_job->job_cargo, 1);
+    EXPECT_EQ(f.main->current_job->dest_station_id, 4);
+    EXPECT_EQ(f.main->current_job->reward, 5100);
+    EXPECT_FLOAT_EQ(f.main->current_job->distance, 777.0f);
+    EXPECT_DOUBLE_EQ(f.main->distance, 777.0);
+    EXPECT_EQ(f.main->current_station_id, 2);
+    EXPECT_EQ(f.main->xp_per_job, -20);
+    EXPECT_EQ(f.main->destination_txt->text(), MainGameplay::GetShortMapName("4"));
+}
+
+TEST_F(RestoreSession, RescueRebuildsAtTheSavedPosesKeepingXp) {
+    SessionCoreFixture f([] {
+        SaveAJob();
+        RegisterVehicles();
+    });
+    Ref<TrainController> old_train = f.main->train;
+    Ref<Vagoane> old_set = f.main->vagoane;
+    old_train->transform().SetPosition(Vector3(0.0f, 0.0f, 1500.0f));
+    f.main->xp_per_job = 45;
+
+    f.main->Resque2();
+    TrainController* train = f.Train();
+    ASSERT_NE(train, nullptr);
+    EXPECT_NE(train, old_train.Get());
+    EXPECT_FLOAT_EQ(train->transform().Position().z, 380.0f);
+    EXPECT_EQ(f.main->xp_per_job, 45);
+    ASSERT_TRUE(f.main->vagoane);
+    EXPECT_NE(f.main->vagoane.Get(), old_set.Get());
+
+    f.scene.Step(1);
+    EXPECT_FALSE(old_train);
+    EXPECT_FALSE(old_set);
+    // The rescued job's object went with the old train; only the rebuilt one is left.
+    const std::vector<GameObject*> objects = GameObject::FindGameObjectsWithTag("Untagged");
+    const auto jobs = std::count_if(objects.begin(), objects.end(), [](GameObject* o) { return o->Name() == "Job"; });
+    EXPECT_EQ(jobs, 1);
+}
+
+TEST(GarageSwap, NewLocomotiveTakesTheOldOnesPlaceAndTheSessionIsSaved) {
+    SessionCoreFixture f([] {
+        Level::SetVehicle(4);
+        Templates::Register("Vehicles/locomotiva4",
+                            []() -> GameObject& { return SessionCoreFixture::MakeLocomotive(4); });
+    });
+    Ref<TrainController> old_train = f.main->train;
+    old_train->transform().SetPosition(Vector3(0.0f, 0.0f, 640.0f));
+    old_train->transform().SetEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+    old_train->direction = -1.0f;
+    f.main->trainLastPos = &f.scene.Create("checkpoint").transform();
+
+    f.main->ChangeTrain();
+    TrainController* train = f.Train();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->train_id, 4);
+    EXPECT_EQ(f.main->tempTrain.Get(), &train->gameObject());
+    EXPECT_FLOAT_EQ(train->transform().Position().z, 640.0f);
+    EXPECT_NEAR(train->transform().EulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(train->direction, 1.0f);
+    EXPECT_EQ(train->power, 0.0f);
+    EXPECT_EQ(train->main.Get(), f.main);
+    EXPECT_EQ(f.camera_control->m_targetCams.Get(), train->gameObject().GetComponent<CarCameras>());
+    // The pause and resume around the swap saved the session and left the game running.
+    EXPECT_EQ(Level::GetSavedOnce(), 1);
+    EXPECT_FALSE(MainGameplay::paused);
+    f.scene.Step(1);
+    EXPECT_FALSE(old_train);
+}
+
+TEST(TrainAI, SpawnsOneOfThreeTrainsAtTheZonesPoint) {
+    SessionCoreFixture f([] {
+        for (int k = 0; k < 3; ++k) {
+            Templates::Register("Vehicles/TrainAI" + std::to_string(k), [k]() -> GameObject& {
+                GameObject& root = GameObject::Create("TrainAI" + std::to_string(k));
+                GameObject::Create("engine", &root.transform()).AddComponent<TrainControlAnimated>();
+                return root;
+            });
+        }
+    });
+    GameObject& zone = f.scene.Create("zone");
+    TrainAISpawnPoint& spawn = zone.AddComponent<TrainAISpawnPoint>();
+    spawn.trainAiSpawnPoint = &f.scene.Create("spawn").transform();
+    spawn.trainAiSpawnPoint->SetPosition(Vector3(0.0f, 0.0f, 2500.0f));
+    f.main->trainAISpawnPoint = &spawn;
+
+    f.main->SpawnTrainAI();
+    ASSERT_TRUE(f.main->trainAI);
+    EXPECT_EQ(f.main->trainAI->main.Get(), f.main);
+    EXPECT_FLOAT_EQ(f.main->trainAI->maxSpeed, 15.0f);
+    EXPECT_FLOAT_EQ(f.main->trainAI->transform().Root().Position().z, 2500.0f);
+}
+
+} // namespace
+} // namespace rh
