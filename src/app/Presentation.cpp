@@ -24,6 +24,7 @@ struct Presentation::Parts {
     Engine* engine = nullptr;
     std::filesystem::path lang_dir;
     bool paused_audio_before = false;
+    float volume_before = 1.0f;
 };
 
 Presentation::Presentation() : parts_(std::make_unique<Parts>()) {}
@@ -84,10 +85,14 @@ bool Presentation::Attach(Engine& engine, std::string& error) {
 
     // Mobile habit: a game that is not looked at stops and goes quiet, and comes back as it was left.
     parts.window->AddSuspendListener([&parts](bool suspended) {
+        // Muting as well as pausing: sounds that ignore the listener's pause (the pause music) must stop too.
         if (suspended) {
             parts.paused_audio_before = AudioListener::pause();
+            parts.volume_before = AudioListener::volume();
             AudioListener::SetPause(true);
+            AudioListener::SetVolume(0.0f);
         } else {
+            AudioListener::SetVolume(parts.volume_before);
             AudioListener::SetPause(parts.paused_audio_before);
         }
     });
@@ -106,6 +111,8 @@ void Presentation::Detach(Engine& engine) {
     if (parts.input) {
         engine.Service<InputState>().RemoveSource(parts.input.get());
     }
+    // The sound device closes before the window goes.
+    engine.Service<AudioMixer>().SetBackend(nullptr);
     parts.engine = nullptr;
 }
 
