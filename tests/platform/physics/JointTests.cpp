@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -103,6 +104,43 @@ TEST(HingeJoint, LimitsHoldTheSwing) {
         } else {
             EXPECT_LT(lowest_angle, -80.0f);
         }
+    }
+}
+
+// A crate on a character joint whose twist axis runs along it: a kick sideways swings it about the swing axis
+// (swing 1) or the third axis (swing 2), and each limit stops the swing there.
+TEST(CharacterJoint, SwingLimitsHoldEachAxis) {
+    struct Row {
+        const char* name;
+        Vector3 kick;
+        float swing1;
+        float swing2;
+        float max_angle;
+    };
+    const Row rows[] = {
+        {"kick about the swing axis, held at 15", Vector3(0, 0, 8), 15.0f, 80.0f, 18.0f},
+        {"kick about the third axis, held at 15", Vector3(8, 0, 0), 80.0f, 15.0f, 18.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScene scene;
+        Hanging h(scene, false);
+        auto& joint = h.Join<CharacterJoint>();
+        joint.axis = Vector3(0, 1, 0);
+        joint.swingAxis = Vector3(1, 0, 0);
+        joint.swing1Limit = {row.swing1};
+        joint.swing2Limit = {row.swing2};
+        scene.Step(2);
+        h.body->AddForce(row.kick, ForceMode::VelocityChange);
+        float widest = 0.0f;
+        for (int frame = 0; frame < Seconds(2); ++frame) {
+            scene.Step(1);
+            const Vector3 up = h.crate->transform().Up();
+            widest = std::max(widest, std::acos(std::clamp(up.y, -1.0f, 1.0f)) * Mathf::kRad2Deg);
+        }
+        EXPECT_LT(widest, row.max_angle);
+        // The kick is strong enough to swing far past the limit when nothing holds it.
+        EXPECT_GT(widest, row.max_angle - 6.0f);
     }
 }
 
