@@ -26,24 +26,6 @@ using namespace gl;
 
 namespace {
 
-// A view matrix for the engine's axes: the camera looks along its +Z with +X to its right. The basis is
-// left-handed, so front faces wind clockwise on screen (see glFrontFace below).
-Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
-    const Vector3 right = rotation * Vector3(1, 0, 0);
-    const Vector3 up = rotation * Vector3(0, 1, 0);
-    const Vector3 forward = rotation * Vector3(0, 0, 1);
-    Matrix4 view(1.0f);
-    for (int i = 0; i < 3; ++i) {
-        view[i][0] = right[i];
-        view[i][1] = up[i];
-        view[i][2] = -forward[i];
-    }
-    view[3][0] = -glm::dot(right, position);
-    view[3][1] = -glm::dot(up, position);
-    view[3][2] = glm::dot(forward, position);
-    return view;
-}
-
 View MakeView(const Camera& camera, int width, int height) {
     View view;
     const Transform& transform = camera.transform();
@@ -143,6 +125,22 @@ void gl::Program::Lookup() {
     projectors = glGetUniformLocation(id, "u_projectors");
     projector_colors = glGetUniformLocation(id, "u_projector_colors");
     round = glGetUniformLocation(id, "u_round");
+}
+
+Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
+    const Vector3 right = rotation * Vector3(1, 0, 0);
+    const Vector3 up = rotation * Vector3(0, 1, 0);
+    const Vector3 forward = rotation * Vector3(0, 0, 1);
+    Matrix4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = right[i];
+        view[i][1] = up[i];
+        view[i][2] = -forward[i];
+    }
+    view[3][0] = -glm::dot(right, position);
+    view[3][1] = -glm::dot(up, position);
+    view[3][2] = glm::dot(forward, position);
+    return view;
 }
 
 bool CullBox(const View& view, const Vector3& low, const Vector3& high, float cull_distance) {
@@ -278,7 +276,9 @@ void GlRenderer::Render() {
     glEnable(GL_DEPTH_TEST);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
-    const float scale = Mathf::Clamp(Engine::Current().Service<RenderState>().render_scale, 0.25f, 1.0f);
+    const float scale = Mathf::Clamp(std::min(Engine::Current().Service<RenderState>().render_scale,
+                                              QualitySettings::RenderScale(QualitySettings::GetQualityLevel())),
+                                     0.25f, 1.0f);
     const bool scaled = scale < 0.99f;
     const int scene_width = std::max(1, static_cast<int>(static_cast<float>(impl.output_width) * scale));
     const int scene_height = std::max(1, static_cast<int>(static_cast<float>(impl.output_height) * scale));

@@ -163,6 +163,10 @@ struct GlRenderer::Impl {
     void DrawStrip(const std::vector<gl::Vertex2>& vertices, const Material* material, bool round_points);
 };
 
+/// A view matrix for the engine's axes: the camera looks along its +Z with +X to its right. The basis is
+/// left-handed, so front faces wind clockwise on screen (the renderer sets glFrontFace to match).
+Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation);
+
 bool CullBox(const gl::View& view, const Vector3& low, const Vector3& high, float cull_distance);
 
 } // namespace rh

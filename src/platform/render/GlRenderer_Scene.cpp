@@ -26,20 +26,8 @@ constexpr float kChunkSize = 64.0f;
 constexpr float kShadowExtent = 90.0f;   // half the side of the square the shadow map covers
 constexpr float kNoDistanceLimit = 1e9f; // for passes that cull by the view volume only
 
-Matrix4 LookAlong(const Vector3& position, const Quaternion& rotation) {
-    const Vector3 right = rotation * Vector3(1, 0, 0);
-    const Vector3 up = rotation * Vector3(0, 1, 0);
-    const Vector3 forward = rotation * Vector3(0, 0, 1);
-    Matrix4 view(1.0f);
-    for (int i = 0; i < 3; ++i) {
-        view[i][0] = right[i];
-        view[i][1] = up[i];
-        view[i][2] = -forward[i];
-    }
-    view[3][0] = -glm::dot(right, position);
-    view[3][1] = -glm::dot(up, position);
-    view[3][2] = glm::dot(forward, position);
-    return view;
+float DrawDistanceScale() {
+    return QualitySettings::DrawDistanceScale(QualitySettings::GetQualityLevel());
 }
 
 Quaternion RotationTowards(const Vector3& direction) {
@@ -318,7 +306,10 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
     }
     l.sun_color = Vector3(sun_color.r, sun_color.g, sun_color.b) * intensity * daylight;
     l.ambient = sky * 0.45f + Vector3(0.08f);
-    l.fog = Vector3(state.fog_start_distance, state.fog_end_distance, state.fog ? 1.0f : 0.0f);
+    // A shorter draw distance pulls the fog in with it, so buildings fade out before they are cut off.
+    const float fog_end =
+        state.fog_start_distance + (state.fog_end_distance - state.fog_start_distance) * DrawDistanceScale();
+    l.fog = Vector3(state.fog_start_distance, fog_end, state.fog ? 1.0f : 0.0f);
     l.fog_color = weather != nullptr ? l.sky : state.fog_color;
 
     const int quality = QualitySettings::GetQualityLevel();
@@ -330,7 +321,7 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
         const Vector3 eye = centre - l.sun_dir * 400.0f;
         const Matrix4 projection =
             glm::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1.0f, 800.0f);
-        l.light_space = projection * LookAlong(eye, RotationTowards(l.sun_dir));
+        l.light_space = projection * ViewMatrix(eye, RotationTowards(l.sun_dir));
     }
 
     // The projectors nearest the main camera fill the pool; the rest are not drawn this frame.
@@ -350,7 +341,7 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
                 ? glm::ortho(-h * p.aspectRatio, h * p.aspectRatio, -h, h, p.nearClipPlane, p.farClipPlane)
                 : glm::perspective(p.fieldOfView * Mathf::kDeg2Rad, p.aspectRatio, p.nearClipPlane, p.farClipPlane);
         l.projectors[static_cast<std::size_t>(i)] =
-            projection * LookAlong(p.transform().Position(), p.transform().Rotation());
+            projection * ViewMatrix(p.transform().Position(), p.transform().Rotation());
         const Color c = p.material ? p.material->color() : Color::White();
         l.projector_colors[static_cast<std::size_t>(i)] = glm::vec4(c.r, c.g, c.b, c.a);
         const Matrix4 to_world = glm::inverse(l.projectors[static_cast<std::size_t>(i)]);
@@ -421,6 +412,9 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
         return draw;
     };
     const Camera* camera = view.camera;
+    // Texture cameras (maps, mirrors) keep their full reach; the preset trims only what the screen sees.
+    const float draw_distance =
+        camera != nullptr && camera->targetTexture.empty() && !shadow_pass ? DrawDistanceScale() : 1.0f;
     auto layer_distance = [&](int layer) {
         if (camera == nullptr) {
             return kNoDistanceLimit;
@@ -428,7 +422,7 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
         if ((camera->cullingMask & (1u << static_cast<unsigned>(layer))) == 0) {
             return -1.0f;
         }
-        return camera->CullDistance(layer);
+        return camera->CullDistance(layer) * draw_distance;
     };
     const float far_plane = camera != nullptr ? camera->farClipPlane : kNoDistanceLimit;
     for (const Chunk& chunk : chunks) {

@@ -17,89 +17,15 @@ layout(location = 8) in vec4 a_instance_color;
 invariant gl_Position;
 )";
 
-const std::string kLitVertex = std::string(kMeshAttributes) + R"(
-uniform mat4 u_view_proj;
-uniform mat4 u_light_space;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
-uniform vec2 u_uv_scale;
-uniform vec4 u_tint;
-uniform vec3 u_camera_pos;
-uniform vec3 u_fog; // start, end, on
-out vec3 v_world;
-out vec4 v_color;
-out vec2 v_uv;
-#ifdef VERTEX_LIGHTING
-// The cheap path hands the rasteriser few values per vertex: the lit colour and the fog amount.
-out float v_fog;
-#else
-out vec3 v_normal;
-out vec4 v_light_pos;
-#endif
-void main() {
-    vec4 world = a_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    vec3 normal = normalize(mat3(a_model) * a_normal);
-    v_color = a_color * a_instance_color * u_tint;
-    v_uv = a_uv * u_uv_scale;
-#ifdef VERTEX_LIGHTING
-    v_color.rgb *= u_ambient + u_sun_color * max(dot(normal, -u_sun_dir), 0.0);
-    v_fog = u_fog.z > 0.5 ? clamp((length(v_world - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
-#else
-    v_normal = normal;
-    v_light_pos = u_light_space * world;
-#endif
-    gl_Position = u_view_proj * world;
-}
-)";
-
-const std::string kLitFragment = R"(
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
-uniform sampler2D u_texture;
-uniform int u_has_texture;
-uniform vec3 u_camera_pos;
-uniform vec4 u_fog_color;
-uniform vec3 u_fog; // start, end, on
-uniform int u_shadow_on;
-uniform sampler2DShadow u_shadow_map;
-uniform int u_projector_count;
-uniform mat4 u_projectors[4];
-uniform vec4 u_projector_colors[4];
-in vec3 v_world;
-in vec4 v_color;
-in vec2 v_uv;
-#ifdef VERTEX_LIGHTING
-in float v_fog;
-#else
-in vec3 v_normal;
-in vec4 v_light_pos;
-#endif
-layout(location = 0) out vec4 o_color;
-
-#ifndef VERTEX_LIGHTING
-float SunVisibility() {
-    if (u_shadow_on == 0) {
-        return 1.0;
-    }
-    vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) {
-        return 1.0;
-    }
-    p.z -= 0.002;
-    return texture(u_shadow_map, p);
-}
-#endif
-
-vec3 ProjectedLight() {
+// The light pools of the projectors at a world point; both lit paths use it (per vertex or per pixel).
+constexpr const char* kProjectedLight = R"(
+vec3 ProjectedLight(vec3 world) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         if (i >= u_projector_count) {
             break;
         }
-        vec4 p = u_projectors[i] * vec4(v_world, 1.0);
+        vec4 p = u_projectors[i] * vec4(world, 1.0);
         if (p.w <= 0.0) {
             continue;
         }
@@ -112,6 +38,91 @@ vec3 ProjectedLight() {
     }
     return sum;
 }
+)";
+
+const std::string kLitVertex = std::string(kMeshAttributes) + R"(
+uniform mat4 u_view_proj;
+uniform mat4 u_light_space;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec2 u_uv_scale;
+uniform vec4 u_tint;
+uniform vec3 u_camera_pos;
+uniform vec3 u_fog; // start, end, on
+out vec4 v_color;
+out vec2 v_uv;
+#ifdef VERTEX_LIGHTING
+uniform int u_projector_count;
+uniform mat4 u_projectors[4];
+uniform vec4 u_projector_colors[4];
+// The cheap path hands the rasteriser few values per vertex: the lit colour and the fog amount.
+out float v_fog;
+#else
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_light_pos;
+#endif
+#ifdef VERTEX_LIGHTING
+)" + std::string(kProjectedLight) +
+                               R"(
+#endif
+void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    vec3 normal = normalize(mat3(a_model) * a_normal);
+    v_color = a_color * a_instance_color * u_tint;
+    v_uv = a_uv * u_uv_scale;
+#ifdef VERTEX_LIGHTING
+    // The pools are lit per vertex too: coarser edges, but no per-pixel projector walk.
+    vec3 light = u_ambient + u_sun_color * max(dot(normal, -u_sun_dir), 0.0) + ProjectedLight(world.xyz);
+    v_color.rgb *= light;
+    v_fog = u_fog.z > 0.5 ? clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
+#else
+    v_world = world.xyz;
+    v_normal = normal;
+    v_light_pos = u_light_space * world;
+#endif
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const std::string kLitFragment = std::string(R"(
+uniform sampler2D u_texture;
+uniform int u_has_texture;
+uniform vec4 u_fog_color;
+in vec4 v_color;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+#ifdef VERTEX_LIGHTING
+in float v_fog;
+#else
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_pos;
+uniform vec3 u_fog; // start, end, on
+uniform int u_shadow_on;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_projector_count;
+uniform mat4 u_projectors[4];
+uniform vec4 u_projector_colors[4];
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_light_pos;
+
+float SunVisibility() {
+    if (u_shadow_on == 0) {
+        return 1.0;
+    }
+    vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) {
+        return 1.0;
+    }
+    p.z -= 0.002;
+    return texture(u_shadow_map, p);
+}
+)") + kProjectedLight + R"(
+#endif
 
 void main() {
     vec4 base = v_color;
@@ -119,16 +130,12 @@ void main() {
         base *= texture(u_texture, v_uv);
     }
 #ifdef VERTEX_LIGHTING
-    // Lit in the vertex stage already; the projected pools add on top.
-    vec3 color = base.rgb;
-    if (u_projector_count > 0) {
-        color += base.rgb * ProjectedLight();
-    }
-    color = mix(color, u_fog_color.rgb, v_fog);
+    // Lit, pooled and fogged in the vertex stage already.
+    vec3 color = mix(base.rgb, u_fog_color.rgb, v_fog);
 #else
     vec3 n = normalize(v_normal);
     vec3 light = u_ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * SunVisibility();
-    vec3 color = base.rgb * (light + ProjectedLight());
+    vec3 color = base.rgb * (light + ProjectedLight(v_world));
     if (u_fog.z > 0.5) {
         float distance_to_eye = length(v_world - u_camera_pos);
         float fog = clamp((distance_to_eye - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);

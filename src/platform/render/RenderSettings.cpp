@@ -54,6 +54,36 @@ void QualitySettings::SetQualityLevel(int level, bool apply_expensive_changes) {
     State().quality_level = std::clamp(level, 0, kLevelCount - 1);
 }
 
+namespace {
+
+struct Preset {
+    float render_scale;
+    float draw_distance;
+};
+
+// Shadows start at level 3 (the renderer's lighting); below level 2 the scene is lit per vertex.
+constexpr std::array<Preset, QualitySettings::kLevelCount> kPresets = {{
+    {0.5f, 0.4f},  // Fastest
+    {0.75f, 0.5f}, // Fast
+    {1.0f, 1.0f},  // Simple
+    {1.0f, 1.0f},  // Good
+    {1.0f, 1.0f},  // Beautiful
+}};
+
+const Preset& PresetFor(int level) {
+    return kPresets[static_cast<std::size_t>(std::clamp(level, 0, QualitySettings::kLevelCount - 1))];
+}
+
+} // namespace
+
+float QualitySettings::RenderScale(int level) {
+    return PresetFor(level).render_scale;
+}
+
+float QualitySettings::DrawDistanceScale(int level) {
+    return PresetFor(level).draw_distance;
+}
+
 int Screen::width() {
     return State().screen_width;
 }

@@ -52,6 +52,11 @@ public:
     /// Out-of-range levels are clamped. `apply_expensive_changes` is accepted for the callers' sake; the
     /// renderer applies every change at the next frame anyway.
     static void SetQualityLevel(int level, bool apply_expensive_changes = true);
+    /// The largest fraction of the output size a level draws the 3D scene at (then scaled up): a software or
+    /// phone rasteriser spends its time on pixels and small triangles, so the fast levels draw fewer of both.
+    static float RenderScale(int level);
+    /// The fraction of each layer's cull distance (and of the fog's reach) a level draws the screen view to.
+    static float DrawDistanceScale(int level);
 };
 
 /// The output size in pixels.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -78,6 +79,7 @@ protected:
 };
 
 TEST_F(GlTest, DemoSceneDrawsAFullFrameAtEveryQuality) {
+    std::map<int, std::int64_t> instances;
     for (int quality : {0, 2, 3, 4}) {
         TestScene scene;
         QualitySettings::SetQualityLevel(quality);
@@ -89,7 +91,9 @@ TEST_F(GlTest, DemoSceneDrawsAFullFrameAtEveryQuality) {
         const MeshLibrary::Image image = Frame(scene, renderer);
         ASSERT_EQ(image.width, window_->drawableWidth());
         EXPECT_GT(DistinctColours(image), 50) << "quality " << quality << ": a blank or flat frame";
-        EXPECT_GT(renderer.stats().instances, 100) << "quality " << quality;
+        // The fastest preset draws a shorter distance, so fewer of the buildings.
+        EXPECT_GT(renderer.stats().instances, quality == 0 ? 40 : 100) << "quality " << quality;
+        instances[quality] = renderer.stats().instances;
         EXPECT_EQ(renderer.stats().cameras, 2) << "the main and the map camera";
 
         // The map camera looks straight down on the terrain and the yellow route line.
@@ -103,6 +107,7 @@ TEST_F(GlTest, DemoSceneDrawsAFullFrameAtEveryQuality) {
         EXPECT_GT(route, 50) << "quality " << quality << ": the route line is missing from the map";
         EXPECT_NE(RenderWorld::Get().TargetHandle("Minimap"), 0u);
     }
+    EXPECT_LT(instances[0], instances[2]) << "the fastest preset's draw distance is not applied";
 }
 
 TEST_F(GlTest, ObjectsOutsideTheViewOrBeyondTheirLayerDistanceAreNotDrawn) {
