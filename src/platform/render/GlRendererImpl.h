@@ -161,7 +161,12 @@ struct GlRenderer::Impl {
     void SetProjectors(const gl::Program& program, const Vector3& low, const Vector3& high, unsigned& current);
     void SetCommonUniforms(const gl::Program& program, const gl::View& view);
     void DrawStrip(const std::vector<gl::Vertex2>& vertices, const Material* material, bool round_points);
+    /// Tint, main texture (white when none) and "_RepeatCount" of `material` (null: untinted, untextured).
+    void BindMaterial(const gl::Program& program, const Material* material);
 };
+
+/// An RGBA8 texture of `width` × `height`, linear and clamped, attached as colour 0 of the bound framebuffer.
+GLuint AttachColorTexture(int width, int height);
 
 /// A view matrix for the engine's axes: the camera looks along its +Z with +X to its right. The basis is
 /// left-handed, so front faces wind clockwise on screen (the renderer sets glFrontFace to match).

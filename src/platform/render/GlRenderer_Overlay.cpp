@@ -76,14 +76,7 @@ Target& GlRenderer::Impl::TargetFor(const std::string& id, int width, int height
         target.height = height;
         glGenFramebuffers(1, &target.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glGenTextures(1, &target.color);
-        glBindTexture(GL_TEXTURE_2D, target.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+        target.color = AttachColorTexture(width, height);
         glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -97,14 +90,7 @@ void GlRenderer::Impl::DrawStrip(const std::vector<Vertex2>& vertices, const Mat
     if (vertices.empty()) {
         return;
     }
-    const Color tint = material != nullptr ? material->color() : Color::White();
-    glUniform4f(unlit.tint, tint.r, tint.g, tint.b, tint.a);
-    const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
-    glUniform1i(unlit.has_texture, texture != 0 ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
-    const float repeat =
-        material != nullptr && material->HasFloat("_RepeatCount") ? material->GetFloat("_RepeatCount") : 1.0f;
-    glUniform2f(unlit.uv_scale, repeat, 1.0f);
+    BindMaterial(unlit, material);
     glUniform1i(unlit.round, round_points ? 1 : 0);
     glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2)), vertices.data(),

@@ -533,6 +533,17 @@ void GlRenderer::Impl::SetProjectors(const Program& program, const Vector3& low,
     }
 }
 
+void GlRenderer::Impl::BindMaterial(const Program& program, const Material* material) {
+    const Color tint = material != nullptr ? material->color() : Color::White();
+    glUniform4f(program.tint, tint.r, tint.g, tint.b, tint.a);
+    const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
+    glUniform1i(program.has_texture, texture != 0 ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
+    const float repeat =
+        material != nullptr && material->HasFloat("_RepeatCount") ? material->GetFloat("_RepeatCount") : 1.0f;
+    glUniform2f(program.uv_scale, repeat, 1.0f);
+}
+
 void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, bool transparent) {
     SetCommonUniforms(program, view);
     unsigned projectors_set = 0;
@@ -548,14 +559,7 @@ void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, boo
         if (IsTransparent(material) != transparent && program.id != depth.id) {
             continue;
         }
-        const Color tint = material != nullptr ? material->color() : Color::White();
-        glUniform4f(program.tint, tint.r, tint.g, tint.b, tint.a);
-        const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
-        glUniform1i(program.has_texture, texture != 0 ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
-        const float repeat =
-            material != nullptr && material->HasFloat("_RepeatCount") ? material->GetFloat("_RepeatCount") : 1.0f;
-        glUniform2f(program.uv_scale, repeat, 1.0f);
+        BindMaterial(program, material);
         if (program.projectors >= 0) {
             SetProjectors(program, batch.low, batch.high, projectors_set);
         }
