@@ -2,7 +2,10 @@
 #include "app/DataDir.h"
 #include "app/Presentation.h"
 #include "app/RunReport.h"
+#include "content/GameClips.h"
 #include "content/Scenes.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/ClipBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
 
     int exit_code = 0;
     rh::RunReport report;
+    // Outlives the engine: the mixer hands its clips to the sources.
+    rh::ClipBank clips;
     {
         rh::Engine engine(rh::EngineConfig{.seed = seed, .deterministic_loads = true});
         rh::RegisterScenes();
@@ -150,6 +155,14 @@ int main(int argc, char** argv) {
                 rh::Preferences::Reset();
                 return 1;
             }
+        }
+        // Benchmarks keep the cores for what they measure.
+        if (!options.bench && engine.Service<rh::AudioMixer>().Backend().MakesSound()) {
+            // Synthesised on worker threads while the scene loads; a sound asked for earlier starts silent.
+            rh::AddGameClips(clips);
+            clips.Start();
+            engine.Service<rh::AudioMixer>().SetClipResolver(
+                [&clips](const rh::AudioClip& placeholder) { return clips.TryGet(placeholder.name); });
         }
         rh::SceneManager::LoadScene(scene);
         rh::Log::Info("Running scene '{}'", scene);

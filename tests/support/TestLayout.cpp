@@ -92,8 +92,6 @@ TestLayout::TestLayout(TestScene& scene, LayoutOptions options) : scene_(scene) 
     BuildStations();
     BuildLineZones();
     BuildJunctions();
-    BuildCamera();
-    BuildInterface();
     BuildSession();
 }
 
@@ -338,7 +336,7 @@ TrainController* TestLayout::Train() const {
 }
 
 GameObject* TestLayout::Object(std::string_view name) const {
-    for (const auto* list : {&named_, &zones_}) {
+    for (const auto* list : {&named_, &zones_, &rig_.named}) {
         for (const Ref<GameObject>& object : *list) {
             if (object && object->Name() == name) {
                 return object;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/rig/GameplayRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/TestScene.h"
@@ -152,10 +153,7 @@ private:
     void BuildStations();
     void BuildLineZones();
     void BuildJunctions();
-    void BuildCamera();
-    void BuildInterface();
     void BuildSession();
-    Transform* PanelContent(std::string_view panel) const;
 
     TestScene& scene_;
     MainGameplay* main_ = nullptr;
@@ -166,10 +164,7 @@ private:
     LayoutJunction yard_junction_;
     std::vector<Ref<GameObject>> zones_;
     std::vector<Ref<GameObject>> named_;
-    std::vector<std::pair<std::string, FlyPanel*>> panels_;
-    std::vector<Ref<InputController>> buttons_;
-    std::vector<UIJob*> ui_jobs_;
-    Slider* power_slider_ = nullptr;
+    GameplayRig rig_;
 };
 
 /// Registers the vehicle, showroom and marker templates the layout's session instantiates. The layout calls it;

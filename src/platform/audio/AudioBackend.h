@@ -23,6 +23,8 @@ public:
     /// Each frame for every started voice: gain 0..1 (volume, listener volume, distance and mute applied) and
     /// playback rate (1 = normal).
     virtual void UpdateVoice(VoiceId id, float gain, float pitch) = 0;
+    /// False for a backend that only keeps count: there is no point making samples for it.
+    virtual bool MakesSound() const { return true; }
 };
 
 } // namespace rh

@@ -130,6 +130,11 @@ void AudioMixer::UpdateAudio() {
             continue;
         }
         if (!voice.started || voice.serial != source.play_serial_) {
+            if (source.clip->samples.empty() && resolver_) {
+                if (std::shared_ptr<const AudioClip> sounding = resolver_(*source.clip)) {
+                    source.clip = std::move(sounding);
+                }
+            }
             backend_->StartVoice(voice.id, *source.clip, source.time_, source.loop);
             voice.started = true;
             voice.paused = false;

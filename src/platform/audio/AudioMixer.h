@@ -5,6 +5,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     /// The null backend until another is set; voices of the old backend are not carried over.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& Backend() { return *backend_; }
+
+    /// The sounding clip for a clip that has only a length, or null to play it silently. Content is built with
+    /// such clips so that headless runs make no samples; a run with a sound device sets a resolver that hands
+    /// over the synthesised clip of the same name, and the source keeps it from its next start on.
+    using ClipResolver = std::function<std::shared_ptr<const AudioClip>(const AudioClip& placeholder)>;
+    void SetClipResolver(ClipResolver resolver) { resolver_ = std::move(resolver); }
 
     float listener_volume = 1.0f;
     bool listener_paused = false;
@@ -52,6 +59,7 @@ private:
     float Gain(const AudioSource& source, const AudioListener* listener) const;
 
     std::unique_ptr<AudioBackend> backend_;
+    ClipResolver resolver_;
     std::vector<Voice> voices_;
     std::vector<Ref<AudioListener>> listeners_; // in the order they were enabled
 };

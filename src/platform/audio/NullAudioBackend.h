@@ -24,6 +24,7 @@ public:
     void StopVoice(VoiceId id) override;
     void SetVoicePaused(VoiceId id, bool paused) override;
     void UpdateVoice(VoiceId id, float gain, float pitch) override;
+    bool MakesSound() const override { return false; }
 
     /// The voices started and not stopped.
     const std::map<VoiceId, Voice>& Voices() const { return voices_; }

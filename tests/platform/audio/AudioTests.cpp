@@ -106,6 +106,34 @@ TEST_F(AudioTest, PitchIsThePlaybackRate) {
     }
 }
 
+TEST_F(AudioTest, ResolverHandsOverTheSoundingClipOfAPlaceholderOnly) {
+    const auto sounding = AudioClip::FromSamples("horn", std::vector<float>(44100 * 2, 0.1f), 44100);
+    int asked = 0;
+    scene.engine().Service<AudioMixer>().SetClipResolver([&](const AudioClip& placeholder) {
+        ++asked;
+        return placeholder.name == "horn" ? sounding : nullptr;
+    });
+    GameObject& bell_object = scene.Create("bell");
+    AudioSource& bell = bell_object.AddComponent<AudioSource>();
+    bell.clip = AudioClip::Create("bell", 1.0f);
+    GameObject& music_object = scene.Create("music");
+    AudioSource& music = music_object.AddComponent<AudioSource>();
+    const auto own = AudioClip::FromSamples("music", std::vector<float>(100, 0.2f), 100);
+    music.clip = own;
+
+    for (AudioSource* source : {&horn, &bell, &music}) {
+        source->Play();
+    }
+    scene.Step(1);
+    EXPECT_EQ(horn.clip, sounding) << "the placeholder is replaced for good";
+    EXPECT_FLOAT_EQ(horn.clip->length, 2.0f);
+    EXPECT_EQ(bell.clip->name, "bell") << "no sounding clip: the placeholder plays silently";
+    EXPECT_TRUE(bell.isPlaying());
+    EXPECT_EQ(music.clip, own) << "a clip with samples is never looked up";
+    EXPECT_EQ(asked, 2);
+    scene.engine().Service<AudioMixer>().SetClipResolver(nullptr);
+}
+
 TEST(AudioAttenuation, FallsWithDistanceByRolloff) {
     const struct {
         AudioRolloff rolloff;

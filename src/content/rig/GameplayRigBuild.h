@@ -1,0 +1,24 @@
+#pragma once
+
+#include "content/rig/GameplayRig.h"
+#include "platform/core/Math.h"
+
+#include <string>
+
+namespace rh {
+class Widget;
+}
+
+namespace rh::rig {
+
+// Shared by the rig's build files; not for other code.
+
+/// An object of the rig at a world position, remembered by name.
+GameObject& Place(GameplayRig& rig, std::string name, const Vector3& position, Transform* parent = nullptr);
+Widget& AddWidget(GameObject& object, float width, float height);
+
+void BuildCamera(GameplayRig& rig, const GameplayWorld& world);
+void BuildInterface(GameplayRig& rig);
+void BuildSounds(GameplayRig& rig);
+
+} // namespace rh::rig
