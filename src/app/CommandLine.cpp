@@ -57,7 +57,12 @@ std::string UsageText() {
                        "  --at-frame N       the frame --screenshot writes (N >= 1; default 1, the first)\n"
                        "  --quality N        quality preset 0 (fastest) to 4 (best) for this run\n"
                        "  --bench NAME       run a built-in benchmark and print median and p99 frame times;\n"
-                       "                     NAME: render (the render demo scene at 1280x720)\n"
+                       "                     NAME: render (the render demo scene at 1280x720) or gameplay\n"
+                       "                     (with --headless --autopilot: a 10-minute drive at device range 3)\n"
+                       "  --autopilot        the game plays itself: takes jobs, drives, answers every panel\n"
+                       "                     (starts in the Gameplay scene unless --scene says otherwise)\n"
+                       "  --autopilot-job CITY  the autopilot takes jobs to CITY (id 0-7 or name);\n"
+                       "                     default: the best-paid job\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());
@@ -67,6 +72,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine result;
     Options& options = result.options;
     bool at_frame_given = false;
+    bool scene_given = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -81,10 +87,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             inline_value = arg.substr(equals + 1);
         }
 
-        const bool is_flag = name == "--help" || name == "--version" || name == "--headless";
+        const bool is_flag = name == "--help" || name == "--version" || name == "--headless" || name == "--autopilot";
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
-                                 name == "--quality" || name == "--bench";
+                                 name == "--quality" || name == "--bench" || name == "--autopilot-job";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -104,6 +110,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
         if (name == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (name == "--autopilot") {
+            options.autopilot = true;
             continue;
         }
 
@@ -137,6 +147,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             options.data_dir = std::filesystem::path(value);
         } else if (name == "--scene") {
             options.scene = std::string(value);
+            scene_given = true;
+        } else if (name == "--autopilot-job") {
+            options.autopilot_job = std::string(value);
         } else if (name == "--screenshot") {
             options.screenshot = std::filesystem::path(value);
         } else if (name == "--at-frame") {
@@ -153,8 +166,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             }
             options.quality = *quality;
         } else if (name == "--bench") {
-            if (value != "render") {
-                return UsageError(fmt::format("unknown benchmark '{}'; the benchmarks are: render", value));
+            if (value != "render" && value != "gameplay") {
+                return UsageError(fmt::format("unknown benchmark '{}'; the benchmarks are: render, gameplay", value));
             }
             options.bench = std::string(value);
         } else {
@@ -164,9 +177,19 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     if (at_frame_given && !options.screenshot) {
         return UsageError("--at-frame needs --screenshot");
     }
-    if (options.headless && (options.screenshot || options.bench)) {
+    if (options.autopilot_job && !options.autopilot) {
+        return UsageError("--autopilot-job needs --autopilot");
+    }
+    const bool gameplay_bench = options.bench == "gameplay";
+    if (gameplay_bench && (!options.headless || !options.autopilot)) {
+        return UsageError("--bench gameplay needs --headless --autopilot");
+    }
+    if (options.headless && (options.screenshot || (options.bench && !gameplay_bench))) {
         return UsageError(
-            fmt::format("{} needs a window; drop --headless", options.screenshot ? "--screenshot" : "--bench"));
+            fmt::format("{} needs a window; drop --headless", options.screenshot ? "--screenshot" : "--bench render"));
+    }
+    if (options.autopilot && !scene_given) {
+        options.scene = "Gameplay";
     }
     return result;
 }

@@ -15,12 +15,15 @@ struct Options {
     std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until SIGINT/SIGTERM
     std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
     std::optional<std::filesystem::path> data_dir; // absent: the default data directory
+    /// The scene to start in; with --autopilot and no --scene, "Gameplay".
     std::string scene = "Test";
     std::optional<std::filesystem::path> report;     // JSON summary written at exit
     std::optional<std::filesystem::path> screenshot; // PNG of frame `at_frame`
     std::int64_t at_frame = 1;                       // 1 is the first frame drawn
-    std::optional<std::string> bench;                // a built-in benchmark: "render"
+    std::optional<std::string> bench;                // a built-in benchmark: "render" or "gameplay"
     std::optional<int> quality;                      // quality preset 0..4 for this run
+    bool autopilot = false;                          // the game plays itself through its controls
+    std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
 };
 
 /// Outcome of parsing: either options to run with, or an exit code with the text to print first.

@@ -77,8 +77,47 @@ FrameTimes FrameTimeSamples::Summary() const {
     return times;
 }
 
+namespace {
+
+nlohmann::ordered_json AutopilotJson(const AutopilotSummary& summary) {
+    nlohmann::ordered_json jobs = nlohmann::ordered_json::array();
+    for (const FinishedJob& job : summary.jobs) {
+        jobs.push_back({{"cargo", job.cargo},
+                        {"from", job.from},
+                        {"to", job.to},
+                        {"xp", job.xp},
+                        {"coins", job.coins},
+                        {"distance", job.distance},
+                        {"at_s", job.at_s}});
+    }
+    nlohmann::ordered_json visits = nlohmann::ordered_json::object();
+    for (const auto& [panel, count] : summary.panel_visits) {
+        visits[panel] = count;
+    }
+    nlohmann::ordered_json stalls = nlohmann::ordered_json::array();
+    for (const Stall& stall : summary.stalls) {
+        stalls.push_back({{"at_s", stall.at_s}, {"phase", stall.phase}, {"detail", stall.detail}});
+    }
+    return {
+        {"simulated_s", summary.simulated_s},
+        {"jobs", jobs},
+        {"coins_before", summary.coins_before},
+        {"coins_after", summary.coins_after},
+        {"xp_before", summary.xp_before},
+        {"xp_after", summary.xp_after},
+        {"jobs_done_before", summary.jobs_done_before},
+        {"jobs_done_after", summary.jobs_done_after},
+        {"total_distance_before", summary.total_distance_before},
+        {"total_distance_after", summary.total_distance_after},
+        {"panel_visits", visits},
+        {"stalls", stalls},
+    };
+}
+
+} // namespace
+
 std::string RunReport::ToJson() const {
-    const nlohmann::ordered_json json = {
+    nlohmann::ordered_json json = {
         {"version", version},
         {"scene", scene},
         {"seed", seed},
@@ -90,6 +129,9 @@ std::string RunReport::ToJson() const {
         {"coins", coins},
         {"xp", xp},
     };
+    if (autopilot.enabled) {
+        json["autopilot"] = AutopilotJson(autopilot);
+    }
     return json.dump(2) + "\n";
 }
 

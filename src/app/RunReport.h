@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rh {
@@ -37,6 +38,46 @@ private:
     double max_ = 0.0;
 };
 
+/// A job the autopilot finished: what it carried, between which cities (ids; -1 when a restored job did not
+/// say where it came from), and what it paid.
+struct FinishedJob {
+    int cargo = 0;
+    int from = -1;
+    int to = 0;
+    int xp = 0;
+    int coins = 0;
+    /// The haul's length as the statistics book it.
+    int distance = 0;
+    double at_s = 0.0;
+};
+
+/// A stretch without progress long enough to report: when it was noticed, what the autopilot was doing and why
+/// it counts as stuck.
+struct Stall {
+    double at_s = 0.0;
+    std::string phase;
+    std::string detail;
+};
+
+/// What the autopilot did over a run, for the report.
+struct AutopilotSummary {
+    bool enabled = false;
+    std::vector<FinishedJob> jobs;
+    int coins_before = 0;
+    int xp_before = 0;
+    int jobs_done_before = 0;
+    int coins_after = 0;
+    int xp_after = 0;
+    int jobs_done_after = 0;
+    int total_distance_before = 0;
+    int total_distance_after = 0;
+    /// How often each panel was shown, by panel name, in the order first seen.
+    std::vector<std::pair<std::string, int>> panel_visits;
+    std::vector<Stall> stalls;
+    /// Simulated seconds the autopilot played (unscaled: frozen panels count).
+    double simulated_s = 0.0;
+};
+
 /// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),
 /// how long it took, and the progress the save held at the end.
 struct RunReport {
@@ -50,6 +91,7 @@ struct RunReport {
     int jobs_done = 0;
     int coins = 0;
     int xp = 0;
+    AutopilotSummary autopilot;
 
     std::string ToJson() const;
 };

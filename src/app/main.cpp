@@ -2,6 +2,7 @@
 #include "app/DataDir.h"
 #include "app/Presentation.h"
 #include "app/RunReport.h"
+#include "app/autopilot/Autopilot.h"
 #include "content/GameClips.h"
 #include "content/Scenes.h"
 #include "platform/audio/AudioMixer.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,11 @@ constexpr float kLongestFrameTime = 0.1f;
 // The render benchmark lets caches, shader compiles and the first uploads settle before it measures.
 constexpr std::int64_t kBenchWarmupFrames = 30;
 constexpr std::int64_t kBenchFrames = 300;
+// A scene that has shown no session after this many frames has none for the autopilot.
+constexpr std::int64_t kAutopilotAttachFrames = 30;
+// The gameplay benchmark drives for ten simulated minutes on the richest device range.
+constexpr std::int64_t kGameplayBenchFrames = 10 * 60 * 60;
+constexpr int kGameplayBenchDeviceRange = 3;
 
 std::atomic<bool> g_stop_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
@@ -101,7 +108,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    OpenPreferences(data_dir.path);
+    const bool gameplay_bench = options.bench == "gameplay";
+    if (gameplay_bench) {
+        // A benchmark starts from a fresh game and leaves the player's save alone.
+        rh::Preferences::Use(rh::MakeMemoryStore());
+        rh::Level::SetDeviceRange(kGameplayBenchDeviceRange);
+    } else {
+        OpenPreferences(data_dir.path);
+    }
 
     const std::uint32_t seed = options.seed.value_or(SeedFromClock());
     rh::Log::Info("Railhaul {}", rh::Version());
@@ -120,13 +134,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string scene = options.bench ? std::string("RenderDemo") : options.scene;
+    const bool render_bench = options.bench == "render";
+    const std::string scene = render_bench ? std::string("RenderDemo") : options.scene;
     // Benchmarks and screenshots step the game by fixed frames like headless runs, so they repeat; play uses the
     // real frame time.
     const bool fixed_steps = options.headless || options.bench || options.screenshot;
     const std::int64_t warmup_frames = options.bench ? kBenchWarmupFrames : 0;
+    const std::int64_t bench_frames = gameplay_bench ? kGameplayBenchFrames : kBenchFrames;
     const std::optional<std::int64_t> frame_budget =
-        options.bench ? std::optional<std::int64_t>(options.frames.value_or(kBenchFrames) + warmup_frames)
+        options.bench ? std::optional<std::int64_t>(options.frames.value_or(bench_frames) + warmup_frames)
                       : options.frames;
 
     int exit_code = 0;
@@ -166,6 +182,11 @@ int main(int argc, char** argv) {
         }
         rh::SceneManager::LoadScene(scene);
         rh::Log::Info("Running scene '{}'", scene);
+        std::optional<rh::Autopilot> autopilot;
+        if (options.autopilot) {
+            autopilot.emplace(rh::AutopilotOptions{
+                .job_city = options.autopilot_job.value_or(""), .cargo = {}, .stall_seconds = 120.0f});
+        }
 
         rh::FrameTimeSamples frame_ms;
         Clock::time_point run_start = Clock::now();
@@ -187,6 +208,10 @@ int main(int argc, char** argv) {
             const float real_dt = static_cast<float>(MillisecondsBetween(last_frame, frame_start) / 1000.0);
             last_frame = frame_start;
             engine.RunFrame(fixed_steps ? kHeadlessFrameTime : std::clamp(real_dt, 0.0f, kLongestFrameTime));
+            if (autopilot) {
+                // Between frames, where a tap on the screen lands.
+                autopilot->Step();
+            }
             if (presentation) {
                 const bool shoot = options.screenshot && frames_run + 1 == options.at_frame;
                 const std::string error =
@@ -203,8 +228,15 @@ int main(int argc, char** argv) {
             } else if (frames_run > warmup_frames) {
                 frame_ms.Add(MillisecondsBetween(frame_start, Clock::now()));
             }
+            if (autopilot && !autopilot->Attached() && frames_run >= kAutopilotAttachFrames) {
+                break;
+            }
         }
         const Clock::time_point run_end = Clock::now();
+        if (autopilot && !autopilot->Attached() && frames_run > 0) {
+            rh::Log::Error("The autopilot found no gameplay session in scene '{}'; try --scene Gameplay", scene);
+            exit_code = 1;
+        }
         if (g_stop_requested.load()) {
             rh::Log::Info("Stopped by a signal after {} frames", frames_run);
         }
@@ -213,7 +245,14 @@ int main(int argc, char** argv) {
                            options.at_frame);
             exit_code = 1;
         }
-        if (options.bench) {
+        if (gameplay_bench) {
+            const rh::FrameTimes times = frame_ms.Summary();
+            std::printf("bench gameplay: device range %d, %zu frames (%.0f s simulated): median %.2f ms, p99 %.2f ms, "
+                        "max %.2f ms per frame; %zu jobs finished\n",
+                        kGameplayBenchDeviceRange, frame_ms.Kept(),
+                        static_cast<double>(frame_ms.Kept()) * kHeadlessFrameTime, times.median, times.p99, times.max,
+                        autopilot ? autopilot->Summary().jobs.size() : std::size_t{0});
+        } else if (render_bench) {
             const rh::FrameTimes times = frame_ms.Summary();
             const rh::RenderStats& stats = presentation->renderer().stats();
             // CPU time of every thread (the software rasteriser's too) per frame: steadier than wall time on a
@@ -240,6 +279,13 @@ int main(int argc, char** argv) {
         report.jobs_done = rh::Level::GetJobsDone();
         report.coins = rh::Level::GetTotalCoins();
         report.xp = rh::Level::GetTotalXP();
+        if (autopilot) {
+            report.autopilot = autopilot->Summary();
+            const rh::AutopilotSummary& summary = report.autopilot;
+            rh::Log::Info("Autopilot: {} jobs finished, coins {} -> {}, XP {} -> {}, {} stalls", summary.jobs.size(),
+                          summary.coins_before, summary.coins_after, summary.xp_before, summary.xp_after,
+                          summary.stalls.size());
+        }
         rh::Log::Info("Ran {} frames in {:.3f} s (median frame {:.3g} ms)", report.frames, report.wall_time_s,
                       report.frame_ms.median);
         if (presentation) {

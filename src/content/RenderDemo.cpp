@@ -165,6 +165,8 @@ void BuildRenderDemo(Scene& scene, int box_count) {
     GameObject& terrain =
         AddMesh(scene, "Terrain", "demo_terrain", MakeMaterial("Terrain", "grass", Color::White()), true);
     terrain.transform().SetPosition(Vector3(-kTerrainSize * 0.5f, 0.0f, -kTerrainSize * 0.5f));
+    // The ground takes shadows but casts none worth a pass over the whole map: its hills are gentle.
+    terrain.GetComponent<MeshRenderer>()->castShadows = false;
     AddMesh(scene, "Track", "demo_track", MakeMaterial("Ballast", "sleepers", Color::White()), true);
     AddMesh(scene, "Rails", "demo_rails", MakeMaterial("Rail", "", Color::White()), true);
 
@@ -213,7 +215,7 @@ void BuildRenderDemo(Scene& scene, int box_count) {
     eye.SetTag("MainCamera");
     auto& camera = eye.AddComponent<Camera>();
     camera.farClipPlane = 800.0f;
-    camera.cullingMask &= ~(1u << kMapLayer);
+    camera.SetLayerDrawn(kMapLayer, false);
     camera.layerCullDistances[kBuildingLayer] = kBuildingDistance;
     eye.AddComponent<DemoOrbit>();
 
@@ -229,7 +231,9 @@ void BuildRenderDemo(Scene& scene, int box_count) {
     map_camera.targetWidth = 256;
     map_camera.targetHeight = 256;
     map_camera.allowFog = false;
-    map_camera.cullingMask &= ~(1u << kBuildingLayer);
+    map_camera.SetLayerDrawn(kBuildingLayer, false);
+    // Every third frame (twenty times a second at 60 fps) is plenty for a map; the main view gets the time saved.
+    map_camera.targetRefreshInterval = 3;
 
     GameObject& route = scene.CreateGameObject("MinimapLine");
     route.SetLayer(kMapLayer);

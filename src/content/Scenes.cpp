@@ -1,6 +1,9 @@
 #include "content/Scenes.h"
 
 #include "content/RenderDemo.h"
+#include "content/scene/GameplayScene.h"
+#include "content/traffic/TrafficTemplatesRegistry.h"
+#include "content/vehicles/VehicleTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 
@@ -17,6 +20,10 @@ void BuildTestScene(Scene&, const std::shared_ptr<const void>&) {}
 } // namespace
 
 void RegisterScenes() {
+    // The gameplay scenes instantiate vehicles, road users and markers by template path.
+    RegisterVehicleTemplates();
+    RegisterTrafficTemplates();
+    RegisterGameplayScenes();
     SceneManager::Register("Test", BuildTestScene);
     SceneManager::Register("RenderDemo",
                            [](Scene& scene, const std::shared_ptr<const void>&) { BuildRenderDemo(scene, 2000); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,36 @@ TEST(CommandLine, WindowOptionsParseAndAtFrameDefaultsToTheFirstFrame) {
     EXPECT_EQ(ParseCommandLine(Args{"--screenshot", "a.png", "--at-frame", "0"}).exit_code, 2);
 }
 
+TEST(CommandLine, AutopilotStartsInTheGameplaySceneUnlessASceneIsGiven) {
+    struct Case {
+        const char* name;
+        Args args;
+        std::string scene;
+        std::optional<std::string> job;
+        std::optional<std::string> bench;
+    };
+    const Case cases[] = {
+        {"alone", {"--autopilot"}, "Gameplay", std::nullopt, std::nullopt},
+        {"with a scene, either order", {"--scene=Test", "--autopilot"}, "Test", std::nullopt, std::nullopt},
+        {"with a job city", {"--autopilot", "--autopilot-job", "Porto Vela"}, "Gameplay", "Porto Vela", std::nullopt},
+        {"the gameplay benchmark",
+         {"--headless", "--autopilot", "--bench=gameplay"},
+         "Gameplay",
+         std::nullopt,
+         "gameplay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine parsed = ParseCommandLine(c.args);
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_TRUE(parsed.options.autopilot);
+        EXPECT_EQ(parsed.options.scene, c.scene);
+        EXPECT_EQ(parsed.options.autopilot_job, c.job);
+        EXPECT_EQ(parsed.options.bench, c.bench);
+    }
+    EXPECT_FALSE(ParseCommandLine(Args{"--headless"}).options.autopilot);
+}
+
 TEST(CommandLine, ValueEdgeCases) {
     struct Case {
         const char* name;
@@ -79,8 +110,9 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out, UsageText());
     EXPECT_TRUE(help.err.empty());
-    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot",
-                               "--at-frame", "--quality", "--bench", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot", "--at-frame",
+          "--quality", "--bench", "--autopilot", "--autopilot-job", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << "usage does not mention " << option;
     }
 
@@ -119,6 +151,12 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
         {{"--seed=0x10"}, "not '0x10'"},
         {{"--headless", "--frames", "5", "--what"}, "unknown option '--what'"},
+        {{"--autopilot=yes"}, "--autopilot takes no value"},
+        {{"--autopilot-job", "3"}, "--autopilot-job needs --autopilot"},
+        {{"--autopilot", "--autopilot-job"}, "--autopilot-job needs a value"},
+        {{"--autopilot", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
+        {{"--headless", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
+        {{"--headless", "--autopilot", "--bench", "render"}, "--bench render needs a window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

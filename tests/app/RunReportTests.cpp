@@ -98,6 +98,50 @@ TEST(RunReport, JsonHoldsEveryField) {
     EXPECT_EQ(json.at("xp"), 450);
 }
 
+// Without the autopilot the report keeps its plain shape (above); with it, an "autopilot" section says what it did.
+TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
+    RunReport report = SampleReport();
+    report.autopilot.enabled = true;
+    report.autopilot.simulated_s = 610.5;
+    report.autopilot.jobs = {
+        {.cargo = 2, .from = 0, .to = 1, .xp = 355, .coins = 7000, .distance = 1500, .at_s = 300.0},
+        {.cargo = 9, .from = -1, .to = 4, .xp = -20, .coins = 3600, .distance = 900, .at_s = 600.0}};
+    report.autopilot.coins_before = 100;
+    report.autopilot.coins_after = 10700;
+    report.autopilot.xp_before = 5;
+    report.autopilot.xp_after = 340;
+    report.autopilot.jobs_done_before = 1;
+    report.autopilot.jobs_done_after = 3;
+    report.autopilot.total_distance_before = 10;
+    report.autopilot.total_distance_after = 2410;
+    report.autopilot.panel_visits = {{"Panel_StationPoint", 2}, {"Panel_FinishJob", 2}};
+    report.autopilot.stalls = {{.at_s = 480.0, .phase = "backing onto the wagons", .detail = "no progress"}};
+
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json.size(), 11u);
+    const nlohmann::json& autopilot = json.at("autopilot");
+    EXPECT_DOUBLE_EQ(autopilot.at("simulated_s").get<double>(), 610.5);
+    ASSERT_EQ(autopilot.at("jobs").size(), 2u);
+    EXPECT_EQ(autopilot.at("jobs")[0],
+              nlohmann::json::parse(
+                  R"({"cargo": 2, "from": 0, "to": 1, "xp": 355, "coins": 7000, "distance": 1500, "at_s": 300.0})"));
+    EXPECT_EQ(autopilot.at("jobs")[1].at("from"), -1);
+    EXPECT_EQ(autopilot.at("jobs")[1].at("xp"), -20);
+    EXPECT_EQ(autopilot.at("coins_before"), 100);
+    EXPECT_EQ(autopilot.at("coins_after"), 10700);
+    EXPECT_EQ(autopilot.at("xp_before"), 5);
+    EXPECT_EQ(autopilot.at("xp_after"), 340);
+    EXPECT_EQ(autopilot.at("jobs_done_before"), 1);
+    EXPECT_EQ(autopilot.at("jobs_done_after"), 3);
+    EXPECT_EQ(autopilot.at("total_distance_before"), 10);
+    EXPECT_EQ(autopilot.at("total_distance_after"), 2410);
+    EXPECT_EQ(autopilot.at("panel_visits"),
+              nlohmann::json::parse(R"({"Panel_StationPoint": 2, "Panel_FinishJob": 2})"));
+    ASSERT_EQ(autopilot.at("stalls").size(), 1u);
+    EXPECT_EQ(autopilot.at("stalls")[0].at("phase"), "backing onto the wagons");
+    EXPECT_DOUBLE_EQ(autopilot.at("stalls")[0].at("at_s").get<double>(), 480.0);
+}
+
 TEST(RunReport, WriteReplacesTheFileAndLeavesNoTemporary) {
     test::TempDir temp;
     const std::filesystem::path file = temp / "r.json";

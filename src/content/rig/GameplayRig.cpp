@@ -2,8 +2,10 @@
 
 #include "cameras/CamFixed.h"
 #include "cameras/CameraControl.h"
+#include "content/rig/ControlBindings.h"
 #include "content/rig/GameplayRigBuild.h"
 #include "content/rig/GameplayRigTables.h"
+#include "content/rig/HudLayout.h"
 #include "frontend/CinematicIntro.h"
 #include "frontend/DeviceRangeShaderSwitch.h"
 #include "frontend/FlyPanel.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextureWidget.h"
+#include "platform/ui/Widget.h"
 #include "platform/weather/WeatherSystem.h"
 #include "railway/StationCheck.h"
 #include "services/AchievementsWrapper.h"
@@ -339,8 +342,13 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     auto& messages = popup.AddComponent<Popup>();
     messages.popup = &Place(rig, "popup_label", {}, &rig.Object("UI")->transform()).AddComponent<Label>();
     main.popup = &messages;
+    hud::LayoutInterface(rig);
 
     session_object.AddComponent<GameplayRigAccess>().rig = rig;
+    auto& bindings = session_object.AddComponent<ControlBindings>();
+    if (GameObject* focus = rig.Object("hud_focus")) {
+        bindings.focus_frame = focus->GetComponent<Widget>();
+    }
     session_object.SetActive(true);
     return rig;
 }

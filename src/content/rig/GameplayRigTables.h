@@ -80,6 +80,13 @@ inline const Control kControls[] = {
     {"radio_5", &InputController::radio_5, "Panel_RadioStation"},
     {"radio_6", &InputController::radio_6, "Panel_RadioStation"},
     {"radio_close", &InputController::radio_close, "Panel_RadioStation"},
+    // Second copies where a panel needs the same action: back from the garage and from the statistics to the
+    // pause menu (pausing again shows it alone), closing the job list, and the two videos on the pause menu.
+    {"pause_", &InputController::pause_, "Panel_Garage"},
+    {"pause_", &InputController::pause_, "Panel_Stats"},
+    {"cancel", &InputController::cancel, "Panel_StationJobs"},
+    {"buy_coins0", &InputController::buy_coins0, "Panel_Pause"},
+    {"get_reward_with_video", &InputController::get_reward_with_video, "Panel_Pause"},
 };
 
 // The panels, and whether the dashboard shows them when the session starts.

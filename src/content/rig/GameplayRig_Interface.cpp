@@ -4,16 +4,21 @@
 #include "cameras/FrontCamera.h"
 #include "content/rig/GameplayRigBuild.h"
 #include "content/rig/GameplayRigTables.h"
+#include "content/rig/HudLayout.h"
+#include "content/rig/HudTexts.h"
 #include "frontend/FlyPanel.h"
 #include "frontend/Minimap.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
 #include "session/TrainStation.h"
 #include "session/UIJob.h"
+#include "store/Level.h"
 
 namespace rh::rig {
 
@@ -27,7 +32,8 @@ void BuildCamera(GameplayRig& rig, const GameplayWorld& world) {
     camera_object.AddComponent<AudioListener>();
     auto& control = camera_object.AddComponent<CameraControl>();
     // The exterior orbit and the cab view are found on the camera object; the others are scene references.
-    camera_object.AddComponent<CamTouchExt>();
+    // Far enough out to see the whole of the longest locomotive until the spawn sets the locomotive's own limits.
+    camera_object.AddComponent<CamTouchExt>().distance = 20.0f;
     camera_object.AddComponent<CamTouchInt>();
     control.cam_front = &camera_object.AddComponent<FrontCamera>();
     control.cam_crossout = &camera_object.AddComponent<CamTouchExt>();
@@ -36,8 +42,14 @@ void BuildCamera(GameplayRig& rig, const GameplayWorld& world) {
 }
 
 void BuildInterface(GameplayRig& rig) {
+    // Labels read their texts when they get their keys, so the tables and the player's language come first.
+    hud::LoadEmbeddedLanguages();
+    if (const std::string language = Level::GetLang(); LocalizationState::IsLanguage(language)) {
+        Localization::SetLanguage(language);
+    }
     GameObject& ui = Place(rig, "UI", {});
     ui.AddComponent<UiRoot>();
+    ui.AddComponent<hud::HudScaler>();
 
     for (const PanelEntry& entry : kPanels) {
         GameObject& panel_object = Place(rig, entry.name, {}, &ui.transform());
@@ -50,6 +62,7 @@ void BuildInterface(GameplayRig& rig) {
         content.SetActive(entry.shown);
         rig.panels.emplace_back(entry.name, &panel);
     }
+    hud::DecoratePanels(rig);
     for (const LabelEntry& entry : kLabels) {
         GameObject& object = Place(rig, entry.name, {}, rig.PanelContent(entry.panel));
         auto& label = object.AddComponent<Label>();

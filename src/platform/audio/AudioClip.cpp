@@ -1,8 +1,10 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/core/Assert.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rh {
 
@@ -24,7 +26,18 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     clip->channels = channels;
     clip->length =
         static_cast<float>(static_cast<double>(samples.size() / static_cast<std::size_t>(channels)) / frequency);
-    clip->samples = std::move(samples);
+    clip->samples.resize(samples.size());
+    std::size_t broken = 0;
+    std::transform(samples.begin(), samples.end(), clip->samples.begin(), [&broken](float sample) {
+        if (!std::isfinite(sample)) {
+            ++broken;
+            return std::int16_t{0};
+        }
+        return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    });
+    if (broken > 0) {
+        Log::Warning("Sound clip \"{}\" had {} samples that were not numbers; they are silent", clip->name, broken);
+    }
     return clip;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,16 @@ struct AudioClip {
     float length = 0.0f;
     int frequency = 44100;
     int channels = 1;
-    /// Interleaved, -1..1; empty for a clip that only has a length (headless content, tests).
-    std::vector<float> samples;
+    /// Interleaved 16-bit PCM, full scale ±32767: half the memory of floats, and what the device takes as it
+    /// stands. Empty for a clip that only has a length (headless content, tests).
+    std::vector<std::int16_t> samples;
+
+    /// Sample `i` as -1..1.
+    float Sample(std::size_t i) const { return static_cast<float>(samples[i]) / 32767.0f; }
 
     /// A clip of `seconds` without samples.
     static std::shared_ptr<AudioClip> Create(std::string name, float seconds);
-    /// A clip of the given samples; its length follows from their count.
+    /// A clip of the given samples (-1..1, clamped; not-a-number is silence); its length follows from their count.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int frequency,
                                                   int channels = 1);
 };

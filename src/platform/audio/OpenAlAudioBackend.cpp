@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +34,7 @@ constexpr std::size_t kIdleBufferBudget = 96u << 20;
 // Enough of a clip to tell it from another clip that later took its address: its storage and a few samples.
 struct ClipKey {
     const AudioClip* clip = nullptr;
-    const float* data = nullptr;
+    const std::int16_t* data = nullptr;
     std::size_t size = 0;
     int frequency = 0;
     int channels = 0;
@@ -48,8 +47,7 @@ struct ClipKey {
                     clip.frequency, clip.channels,       1469598103934665603u};
         const std::size_t step = std::max<std::size_t>(1, clip.samples.size() / 61);
         for (std::size_t i = 0; i < clip.samples.size(); i += step) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &clip.samples[i], sizeof(bits));
+            const auto bits = static_cast<std::uint16_t>(clip.samples[i]);
             key.fingerprint = (key.fingerprint ^ bits) * 1099511628211u;
         }
         return key;
@@ -163,11 +161,8 @@ struct OpenAlAudioBackend::Impl {
             }
             return 0;
         }
-        std::vector<ALshort> pcm(clip.samples.size());
-        std::transform(clip.samples.begin(), clip.samples.end(), pcm.begin(), [](float sample) {
-            const float clamped = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
-            return static_cast<ALshort>(clamped * 32767.0f + (clamped >= 0.0f ? 0.5f : -0.5f));
-        });
+        static_assert(sizeof(ALshort) == sizeof(std::int16_t));
+        const std::vector<std::int16_t>& pcm = clip.samples;
         alGetError();
         ALuint id = 0;
         alGenBuffers(1, &id);

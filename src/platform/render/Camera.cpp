@@ -12,6 +12,10 @@ float Camera::CullDistance(int layer) const {
     return layerCullDistances[static_cast<std::size_t>(layer)];
 }
 
+void Camera::SetLayerDrawn(int layer, bool drawn) {
+    cullingMask = drawn ? cullingMask | LayerBit(layer) : cullingMask & ~LayerBit(layer);
+}
+
 void Camera::OnEnable() {
     RenderWorld::Enlist(&RenderWorld::cameras, *this);
 }

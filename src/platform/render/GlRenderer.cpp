@@ -147,7 +147,7 @@ bool CullBox(const View& view, const Vector3& low, const Vector3& high, float cu
 GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     impl_->gles = gles;
     impl_->stats = &stats_;
-    Program* programs[] = {&impl_->lit, &impl_->vertex_lit, &impl_->depth, &impl_->unlit};
+    Program* programs[] = {&impl_->lit, &impl_->vertex_lit, &impl_->unlit_mesh, &impl_->depth, &impl_->unlit};
     const auto& sources = ShaderSources();
     for (std::size_t i = 0; i < sources.size(); ++i) {
         programs[i]->id = CompileProgram(sources[i], gles, error_);
@@ -200,7 +200,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &impl_->overlay_vbo);
     glDeleteVertexArrays(1, &impl_->overlay_vao);
     glDeleteTextures(1, &impl_->white);
-    for (Program* program : {&impl_->lit, &impl_->vertex_lit, &impl_->depth, &impl_->unlit}) {
+    for (Program* program : {&impl_->lit, &impl_->vertex_lit, &impl_->unlit_mesh, &impl_->depth, &impl_->unlit}) {
         glDeleteProgram(program->id);
     }
 }
@@ -237,6 +237,7 @@ void GlRenderer::Render() {
         return;
     }
     Impl& impl = *impl_;
+    ++impl.frame;
     std::vector<Camera*> cameras;
     for (const Ref<Camera>& camera : RenderWorld::Get().cameras) {
         if (camera && camera->enabled()) {
@@ -289,6 +290,9 @@ void GlRenderer::Render() {
     bool screen_cleared = false;
     for (Camera* camera : cameras) {
         if (!camera->targetTexture.empty()) {
+            if (!impl.TargetDue(*camera)) {
+                continue;
+            }
             Target& target = impl.TargetFor(camera->targetTexture, camera->targetWidth, camera->targetHeight);
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glViewport(0, 0, target.width, target.height);
@@ -338,11 +342,32 @@ void GlRenderer::DrawCamera(Camera& camera, int width, int height) {
     const View view = MakeView(camera, width, height);
     impl.CollectVisible(view, false);
     impl.SortVisible();
-    const bool cheap = QualitySettings::GetQualityLevel() < 2;
-    const Program& program = cheap ? impl.vertex_lit : impl.lit;
-    impl.DrawBatches(program, view, false);
+    // One program per lighting path, each set up once; see-through materials go over the lines and particles.
+    impl.DrawBatches(impl.lit, view, LightingPath::Standard);
+    impl.DrawBatches(impl.lit, view, LightingPath::Diffuse);
+    impl.DrawBatches(impl.vertex_lit, view, LightingPath::VertexLit);
+    impl.DrawBatches(impl.unlit_mesh, view, LightingPath::Unlit);
     impl.DrawOverlays(view);
-    impl.DrawBatches(program, view, true);
+    impl.DrawBatches(impl.vertex_lit, view, LightingPath::Transparent);
+}
+
+bool GlRenderer::Impl::TargetDue(const Camera& camera) {
+    TargetRefresh& refresh = refreshes[camera.targetTexture];
+    const Target* target = nullptr;
+    if (const auto found = targets.find(camera.targetTexture); found != targets.end()) {
+        target = &found->second;
+    }
+    // A new camera on the texture, one that skipped a frame (it was off), or a new size all need a fresh picture.
+    const bool fresh = refresh.camera != &camera || refresh.seen_frame + 1 != frame || target == nullptr ||
+                       target->width != std::max(camera.targetWidth, 1) ||
+                       target->height != std::max(camera.targetHeight, 1);
+    refresh.camera = &camera;
+    refresh.seen_frame = frame;
+    if (!fresh && frame - refresh.drawn_frame < static_cast<std::uint64_t>(std::max(camera.targetRefreshInterval, 1))) {
+        return false;
+    }
+    refresh.drawn_frame = frame;
+    return true;
 }
 
 std::string WritePng(const MeshLibrary::Image& image, const std::string& path) {

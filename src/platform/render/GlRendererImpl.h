@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ShaderLibrary.h"
 
 #include <epoxy/gl.h>
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -61,7 +63,8 @@ struct Draw {
     GLuint buffer = 0; // 0: `instances` go through the stream buffer
     std::vector<Instance> instances;
     GLsizei count = 0;
-    float distance = 0.0f; // from the eye to the nearest point of the batch's box: near ones are drawn first
+    float distance = 0.0f; // from the eye to the centre of the batch's box: near ones are drawn first
+    LightingPath path = LightingPath::Standard;
 };
 
 /// Static renderers of one square of the world.
@@ -113,6 +116,13 @@ struct Lighting {
     std::array<std::pair<Vector3, Vector3>, 4> projector_bounds{}; // world box of each projector's volume
 };
 
+/// When a texture camera last drew, so it can skip frames between refreshes.
+struct TargetRefresh {
+    const Camera* camera = nullptr;
+    std::uint64_t drawn_frame = 0;
+    std::uint64_t seen_frame = 0;
+};
+
 struct Vertex2 {
     Vector3 position;
     glm::vec4 color;
@@ -123,12 +133,17 @@ struct Vertex2 {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    gl::Program lit, vertex_lit, depth, unlit;
+    gl::Program lit, vertex_lit, unlit_mesh, depth, unlit;
     std::unordered_map<std::string, gl::GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     std::unordered_map<std::string, gl::Target> targets;
-    gl::Target scaled;      // the scene at the render scale, before it is stretched to the output
-    gl::Target shadow;      // depth only
+    std::unordered_map<std::string, gl::TargetRefresh> refreshes;
+    std::uint64_t frame = 0;
+    gl::Target scaled;                // the scene at the render scale, before it is stretched to the output
+    gl::Target shadow;                // depth only
+    Matrix4 shadow_light_space{1.0f}; // the sun's view the shadow map was drawn from
+    std::uint64_t shadow_drawn = 0;   // frames the map was drawn and last used
+    std::uint64_t shadow_used = 0;
     GLuint stream = 0;      // instance data of moving renderers
     GLuint overlay_vao = 0; // lines, ribbons, particles
     GLuint overlay_vbo = 0;
@@ -152,14 +167,20 @@ struct GlRenderer::Impl {
     void RebuildStatic();
     void GatherMoving();
     void ComputeLighting(const gl::View& main_view);
+    /// Draws the shadow map when it is due (every frame from quality 4, every other frame below) and otherwise
+    /// points the lighting at the map's last view.
     void RenderShadows();
     void CollectVisible(const gl::View& view, bool shadow_pass);
-    void DrawBatches(const gl::Program& program, const gl::View& view, bool transparent);
+    /// The draws of one lighting path (nearest first; see-through ones farthest first), or every draw with
+    /// `path` empty (the shadow map's depth pass).
+    void DrawBatches(const gl::Program& program, const gl::View& view, std::optional<LightingPath> path);
+    /// Whether a texture camera's picture is due this frame; a screen camera always is.
+    bool TargetDue(const Camera& camera);
     void DrawOverlays(const gl::View& view);
     void SortVisible();
     /// Hands a draw only the projectors whose volume touches its box, so most pixels skip the pool lookup.
     void SetProjectors(const gl::Program& program, const Vector3& low, const Vector3& high, unsigned& current);
-    void SetCommonUniforms(const gl::Program& program, const gl::View& view);
+    void SetCommonUniforms(const gl::Program& program, const gl::View& view, bool shadows);
     void DrawStrip(const std::vector<gl::Vertex2>& vertices, const Material* material, bool round_points);
     /// Tint, main texture (white when none) and "_RepeatCount" of `material` (null: untinted, untextured).
     void BindMaterial(const gl::Program& program, const Material* material);

@@ -22,8 +22,7 @@ glm::vec4 ToVec(const Color& c) {
 }
 
 bool Drawn(const Camera* camera, const Component& component) {
-    const int layer = component.gameObject().Layer();
-    return camera == nullptr || (camera->cullingMask & (1u << static_cast<unsigned>(layer))) != 0;
+    return camera == nullptr || camera->DrawsLayer(component.gameObject().Layer());
 }
 
 // A strip of quads along `points`, `side_of(i, tangent)` giving the half-width offset at point i; u runs 0..1 along
@@ -105,7 +104,7 @@ void GlRenderer::Impl::DrawOverlays(const View& view) {
     if (world.line_renderers.empty() && world.polylines.empty() && world.particle_systems.empty()) {
         return;
     }
-    SetCommonUniforms(unlit, view);
+    SetCommonUniforms(unlit, view, false);
     glBindVertexArray(overlay_vao);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -23,12 +23,7 @@ using namespace gl;
 namespace {
 
 constexpr float kChunkSize = 64.0f;
-constexpr float kShadowExtent = 90.0f;   // half the side of the square the shadow map covers
-constexpr float kNoDistanceLimit = 1e9f; // for passes that cull by the view volume only
-
-float DrawDistanceScale() {
-    return QualitySettings::DrawDistanceScale(QualitySettings::GetQualityLevel());
-}
+constexpr float kShadowExtent = 90.0f; // half the side of the square the shadow map covers
 
 Quaternion RotationTowards(const Vector3& direction) {
     const Vector3 forward = glm::normalize(direction);
@@ -36,22 +31,6 @@ Quaternion RotationTowards(const Vector3& direction) {
     const Vector3 right = glm::normalize(glm::cross(up, forward));
     const Vector3 true_up = glm::cross(forward, right);
     return glm::quat_cast(glm::mat3(right, true_up, forward));
-}
-
-void SetInstanceAttributes(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (int column = 0; column < 4; ++column) {
-        glVertexAttribPointer(
-            static_cast<GLuint>(4 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-            reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(glm::vec4) * static_cast<std::size_t>(column)));
-    }
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(offsetof(Instance, color)));
-}
-
-bool IsTransparent(const Material* material) {
-    return material != nullptr &&
-           (material->color().a < 0.999f || material->shader.find("Transparent") != std::string::npos);
 }
 
 } // namespace
@@ -281,6 +260,7 @@ void GlRenderer::Impl::GatherMoving() {
 void GlRenderer::Impl::ComputeLighting(const View& main_view) {
     Lighting& l = lighting;
     const RenderState& state = Engine::Current().Service<RenderState>();
+    const int quality = QualitySettings::GetQualityLevel();
     WeatherSystem* weather = WeatherSystem::Active();
     Light* sun = nullptr;
     for (const Ref<Light>& light : RenderWorld::Get().lights) {
@@ -307,12 +287,11 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
     l.sun_color = Vector3(sun_color.r, sun_color.g, sun_color.b) * intensity * daylight;
     l.ambient = sky * 0.45f + Vector3(0.08f);
     // A shorter draw distance pulls the fog in with it, so buildings fade out before they are cut off.
-    const float fog_end =
-        state.fog_start_distance + (state.fog_end_distance - state.fog_start_distance) * DrawDistanceScale();
+    const float fog_end = state.fog_start_distance + (state.fog_end_distance - state.fog_start_distance) *
+                                                         QualitySettings::DrawDistanceScale(quality);
     l.fog = Vector3(state.fog_start_distance, fog_end, state.fog ? 1.0f : 0.0f);
     l.fog_color = weather != nullptr ? l.sky : state.fog_color;
 
-    const int quality = QualitySettings::GetQualityLevel();
     l.shadows = quality >= 3 && daylight > 0.0f && (weather == nullptr || weather->SunCastsShadows()) &&
                 main_view.camera != nullptr;
     if (l.shadows) {
@@ -359,7 +338,18 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
 }
 
 void GlRenderer::Impl::RenderShadows() {
-    const int size = QualitySettings::GetQualityLevel() >= 4 ? 2048 : 1024;
+    const int quality = QualitySettings::GetQualityLevel();
+    const int size = quality >= 4 ? 2048 : 1024;
+    // The sun's view moves with the camera, so a map one frame old still fits where it is sampled with the view it
+    // was drawn from; only moving casters lag a frame. A map that was not in use last frame is drawn afresh.
+    const bool in_use = shadow_used != 0 && shadow_used + 1 == frame;
+    shadow_used = frame;
+    if (quality < 4 && in_use && shadow.width == size && frame - shadow_drawn < 2) {
+        lighting.light_space = shadow_light_space;
+        return;
+    }
+    shadow_drawn = frame;
+    shadow_light_space = lighting.light_space;
     if (shadow.width != size) {
         glDeleteFramebuffers(1, &shadow.framebuffer);
         glDeleteTextures(1, &shadow.depth);
@@ -395,193 +385,9 @@ void GlRenderer::Impl::RenderShadows() {
     light_view.frustum = Frustum::FromMatrix(lighting.light_space);
     light_view.position = Vector3(0.0f);
     CollectVisible(light_view, true);
-    DrawBatches(depth, light_view, false);
+    DrawBatches(depth, light_view, std::nullopt);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
-    visible_count = 0;
-    order.clear();
-    auto next = [this]() -> Draw& {
-        if (visible_count == visible.size()) {
-            visible.emplace_back();
-        }
-        Draw& draw = visible[visible_count++];
-        draw.instances.clear();
-        return draw;
-    };
-    const Camera* camera = view.camera;
-    // Texture cameras (maps, mirrors) keep their full reach; the preset trims only what the screen sees.
-    const float draw_distance =
-        camera != nullptr && camera->targetTexture.empty() && !shadow_pass ? DrawDistanceScale() : 1.0f;
-    auto layer_distance = [&](int layer) {
-        if (camera == nullptr) {
-            return kNoDistanceLimit;
-        }
-        if ((camera->cullingMask & (1u << static_cast<unsigned>(layer))) == 0) {
-            return -1.0f;
-        }
-        return camera->CullDistance(layer) * draw_distance;
-    };
-    const float far_plane = camera != nullptr ? camera->farClipPlane : kNoDistanceLimit;
-    for (const Chunk& chunk : chunks) {
-        if (CullBox(view, chunk.low, chunk.high, far_plane)) {
-            stats->culled += static_cast<std::int64_t>(chunk.batches.size());
-            continue;
-        }
-        for (const Batch& batch : chunk.batches) {
-            if ((shadow_pass && !batch.cast_shadows) ||
-                CullBox(view, batch.low, batch.high, layer_distance(batch.layer))) {
-                ++stats->culled;
-                continue;
-            }
-            Draw& draw = next();
-            draw.batch = &batch;
-            draw.buffer = batch.instance_buffer;
-            draw.count = static_cast<GLsizei>(batch.instances.size());
-            draw.distance = glm::length(glm::clamp(view.position, batch.low, batch.high) - view.position);
-        }
-    }
-    for (const Batch& batch : moving) {
-        if (shadow_pass && !batch.cast_shadows) {
-            continue;
-        }
-        const float distance = layer_distance(batch.layer);
-        Draw* draw = nullptr;
-        for (std::size_t i = 0; i < batch.instances.size(); ++i) {
-            if (CullBox(view, batch.bounds[i].first, batch.bounds[i].second, distance)) {
-                ++stats->culled;
-                continue;
-            }
-            if (draw == nullptr) {
-                draw = &next();
-                draw->batch = &batch;
-                draw->buffer = 0;
-                draw->distance = kNoDistanceLimit;
-            }
-            draw->distance = std::min(
-                draw->distance,
-                glm::length(glm::clamp(view.position, batch.bounds[i].first, batch.bounds[i].second) - view.position));
-            draw->instances.push_back(batch.instances[i]);
-        }
-        if (draw != nullptr) {
-            draw->count = static_cast<GLsizei>(draw->instances.size());
-        }
-    }
-}
-
-void GlRenderer::Impl::SortVisible() {
-    // Near to far: the software rasteriser then skips shading most hidden pixels by the early depth test.
-    order.resize(visible_count);
-    for (std::size_t i = 0; i < visible_count; ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(),
-              [this](std::size_t a, std::size_t b) { return visible[a].distance < visible[b].distance; });
-}
-
-void GlRenderer::Impl::SetCommonUniforms(const Program& program, const View& view) {
-    glUseProgram(program.id);
-    const Lighting& l = lighting;
-    glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view.view_proj));
-    glUniformMatrix4fv(program.light_space, 1, GL_FALSE, glm::value_ptr(l.light_space));
-    glUniform3fv(program.sun_dir, 1, glm::value_ptr(l.sun_dir));
-    glUniform3fv(program.sun_color, 1, glm::value_ptr(l.sun_color));
-    glUniform3fv(program.ambient, 1, glm::value_ptr(l.ambient));
-    glUniform3fv(program.camera_pos, 1, glm::value_ptr(view.position));
-    glUniform4f(program.fog_color, l.fog_color.r, l.fog_color.g, l.fog_color.b, 1.0f);
-    const bool fog = view.camera == nullptr || view.camera->allowFog;
-    const Vector3 fog_range = fog ? l.fog : Vector3(0.0f);
-    glUniform3fv(program.fog, 1, glm::value_ptr(fog_range));
-    glUniform1i(program.texture, 0);
-    glUniform1i(program.shadow_map, 1);
-    glUniform1i(program.shadow_on, l.shadows ? 1 : 0);
-    glUniform1i(program.projector_count, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, l.shadows ? shadow.depth : 0);
-    glActiveTexture(GL_TEXTURE0);
-}
-
-void GlRenderer::Impl::SetProjectors(const Program& program, const Vector3& low, const Vector3& high,
-                                     unsigned& current) {
-    unsigned touching = 0;
-    for (int i = 0; i < lighting.projector_count; ++i) {
-        const auto& [p_low, p_high] = lighting.projector_bounds[static_cast<std::size_t>(i)];
-        if (glm::all(glm::lessThanEqual(p_low, high)) && glm::all(glm::lessThanEqual(low, p_high))) {
-            touching |= 1u << i;
-        }
-    }
-    if (touching == current) {
-        return;
-    }
-    current = touching;
-    std::array<Matrix4, 4> matrices{};
-    std::array<glm::vec4, 4> colors{};
-    int count = 0;
-    for (int i = 0; i < lighting.projector_count; ++i) {
-        if ((touching & (1u << i)) != 0) {
-            matrices[static_cast<std::size_t>(count)] = lighting.projectors[static_cast<std::size_t>(i)];
-            colors[static_cast<std::size_t>(count)] = lighting.projector_colors[static_cast<std::size_t>(i)];
-            ++count;
-        }
-    }
-    glUniform1i(program.projector_count, count);
-    if (count > 0) {
-        glUniformMatrix4fv(program.projectors, count, GL_FALSE, glm::value_ptr(matrices[0]));
-        glUniform4fv(program.projector_colors, count, glm::value_ptr(colors[0]));
-    }
-}
-
-void GlRenderer::Impl::BindMaterial(const Program& program, const Material* material) {
-    const Color tint = material != nullptr ? material->color() : Color::White();
-    glUniform4f(program.tint, tint.r, tint.g, tint.b, tint.a);
-    const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
-    glUniform1i(program.has_texture, texture != 0 ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
-    const float repeat =
-        material != nullptr && material->HasFloat("_RepeatCount") ? material->GetFloat("_RepeatCount") : 1.0f;
-    glUniform2f(program.uv_scale, repeat, 1.0f);
-}
-
-void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, bool transparent) {
-    SetCommonUniforms(program, view);
-    unsigned projectors_set = 0;
-    if (transparent) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    }
-    for (std::size_t i = 0; i < visible_count; ++i) {
-        const Draw& draw = visible[order.size() == visible_count ? order[i] : i];
-        const Batch& batch = *draw.batch;
-        const Material* material = batch.material.get();
-        if (IsTransparent(material) != transparent && program.id != depth.id) {
-            continue;
-        }
-        BindMaterial(program, material);
-        if (program.projectors >= 0) {
-            SetProjectors(program, batch.low, batch.high, projectors_set);
-        }
-        glBindVertexArray(batch.mesh->vao);
-        if (draw.buffer != 0) {
-            SetInstanceAttributes(draw.buffer);
-        } else {
-            glBindBuffer(GL_ARRAY_BUFFER, stream);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size() * sizeof(Instance)),
-                         draw.instances.data(), GL_STREAM_DRAW);
-            SetInstanceAttributes(stream);
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, GL_UNSIGNED_INT, nullptr, draw.count);
-        ++stats->draw_calls;
-        stats->instances += draw.count;
-        stats->triangles += static_cast<std::int64_t>(batch.mesh->index_count / 3) * draw.count;
-    }
-    glBindVertexArray(0);
-    if (transparent) {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
 }
 
 } // namespace rh

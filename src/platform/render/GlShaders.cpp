@@ -73,9 +73,11 @@ void main() {
     v_color = a_color * a_instance_color * u_tint;
     v_uv = a_uv * u_uv_scale;
 #ifdef VERTEX_LIGHTING
+#ifndef UNLIT
     // The pools are lit per vertex too: coarser edges, but no per-pixel projector walk.
     vec3 light = u_ambient + u_sun_color * max(dot(normal, -u_sun_dir), 0.0) + ProjectedLight(world.xyz);
     v_color.rgb *= light;
+#endif
     v_fog = u_fog.z > 0.5 ? clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
 #else
     v_world = world.xyz;
@@ -232,6 +234,7 @@ const std::vector<ShaderSource>& ShaderSources() {
     static const std::vector<ShaderSource> sources = {
         {"lit", kLitVertex.c_str(), kLitFragment.c_str(), ""},
         {"vertex_lit", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n"},
+        {"unlit_mesh", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n#define UNLIT\n"},
         {"depth", kDepthVertex.c_str(), kDepthFragment, ""},
         {"unlit", kUnlitVertex, kUnlitFragment, ""},
     };

@@ -61,13 +61,15 @@ struct Preset {
     float draw_distance;
 };
 
-// Shadows start at level 3 (the renderer's lighting); below level 2 the scene is lit per vertex.
+// Shadows start at level 3 (the renderer's lighting); below level 2 the scene is lit per vertex. "Fast" draws at
+// the full size: stretching a smaller picture to the screen costs a software rasteriser a full-screen textured pass
+// and a wait for the scene to finish, more than the pixels it saves; only "Fastest" is worth the stretch.
 constexpr std::array<Preset, QualitySettings::kLevelCount> kPresets = {{
-    {0.5f, 0.4f},  // Fastest
-    {0.75f, 0.5f}, // Fast
-    {1.0f, 1.0f},  // Simple
-    {1.0f, 1.0f},  // Good
-    {1.0f, 1.0f},  // Beautiful
+    {0.5f, 0.4f}, // Fastest
+    {1.0f, 0.5f}, // Fast
+    {1.0f, 1.0f}, // Simple
+    {1.0f, 1.0f}, // Good
+    {1.0f, 1.0f}, // Beautiful
 }};
 
 const Preset& PresetFor(int level) {

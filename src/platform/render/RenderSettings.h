@@ -2,9 +2,11 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/render/ShaderLibrary.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace rh {
 
@@ -27,6 +29,8 @@ public:
     float dpi = 96.0f;
     /// The 3D scene is drawn at this fraction of the output size and scaled up (the quality's "resolution").
     float render_scale = 1.0f;
+    /// Swaps of shader names for every material drawn (see `ShaderLibrary`).
+    std::vector<ShaderReplacement> shader_replacements;
 };
 
 class RenderSettings {

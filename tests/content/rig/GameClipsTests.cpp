@@ -33,10 +33,12 @@ TEST(GameClipsTest, EveryNamedSoundIsMadeOnceAndTheEffectsSound) {
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->name, name);
         ASSERT_FALSE(clip->samples.empty()) << name;
-        const float peak = std::abs(*std::max_element(clip->samples.begin(), clip->samples.end(),
-                                                      [](float a, float b) { return std::abs(a) < std::abs(b); }));
+        float peak = 0.0f;
+        for (std::size_t i = 0; i < clip->samples.size(); ++i) {
+            peak = std::max(peak, std::abs(clip->Sample(i)));
+        }
         EXPECT_GT(peak, 0.05f) << name << " is silent";
-        EXPECT_LE(peak, 1.0f) << name << " clips";
+        EXPECT_LT(peak, 0.99f) << name << " clips";
     }
 }
 

@@ -15,6 +15,14 @@
 namespace rh {
 namespace {
 
+std::vector<float> Floats(const AudioClip& clip) {
+    std::vector<float> out(clip.samples.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = clip.Sample(i);
+    }
+    return out;
+}
+
 float Peak(const std::vector<float>& samples) {
     float peak = 0.0f;
     for (const float sample : samples) {
@@ -40,7 +48,7 @@ float Percentile(std::vector<float> values, double fraction) {
 // A loop seam must look like any other moment of the clip: the step and the bend (second difference) across the
 // seam stay within what the clip itself does almost everywhere.
 void ExpectSeamless(const AudioClip& clip) {
-    const std::vector<float>& s = clip.samples;
+    const std::vector<float> s = Floats(clip);
     const std::size_t n = s.size();
     ASSERT_GT(n, 3u);
     std::vector<float> steps;
@@ -57,10 +65,8 @@ void ExpectSeamless(const AudioClip& clip) {
 
 void ExpectClean(const AudioClip& clip) {
     ASSERT_FALSE(clip.samples.empty()) << clip.name;
-    EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float x) { return std::isfinite(x); }))
-        << clip.name;
-    EXPECT_LE(Peak(clip.samples), 0.95f) << clip.name << " clips";
-    EXPECT_GT(Rms(clip.samples), 0.01f) << clip.name << " is all but silent";
+    EXPECT_LE(Peak(Floats(clip)), 0.95f) << clip.name << " clips";
+    EXPECT_GT(Rms(Floats(clip)), 0.01f) << clip.name << " is all but silent";
 }
 
 TEST(SoundSynthTest, EffectsAreCleanAndLoopsAreSeamless) {
@@ -102,8 +108,8 @@ TEST(SoundSynthTest, EffectsAreCleanAndLoopsAreSeamless) {
         } else {
             EXPECT_GE(clip->length, c.min_seconds);
             // Starting and stopping a one-shot must not tick.
-            EXPECT_LT(std::abs(clip->samples.front()), 1e-3f);
-            EXPECT_LT(std::abs(clip->samples.back()), 1e-3f);
+            EXPECT_LT(std::abs(clip->Sample(0)), 1e-3f);
+            EXPECT_LT(std::abs(clip->Sample(clip->samples.size() - 1)), 1e-3f);
         }
     }
 }
@@ -115,7 +121,7 @@ std::vector<double> RhythmSignature(const AudioClip& clip) {
     for (std::size_t at = 0; at + hop <= clip.samples.size(); at += hop) {
         double sum = 0.0;
         for (std::size_t i = at; i < at + hop; ++i) {
-            sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+            sum += static_cast<double>(clip.Sample(i)) * clip.Sample(i);
         }
         level.push_back(std::log(1e-6 + std::sqrt(sum / static_cast<double>(hop))));
     }

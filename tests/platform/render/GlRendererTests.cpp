@@ -5,12 +5,14 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/Light.h"
 #include "platform/render/LsanSuppressions.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/render/Window.h"
 #include "platform/render/XvfbDisplay.h"
 
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 // Read by the leak sanitizer when the tests run under it; unused otherwise.
 extern "C" const char* __lsan_default_suppressions() {
@@ -161,6 +165,111 @@ TEST_F(GlTest, ObjectsOutsideTheViewOrBeyondTheirLayerDistanceAreNotDrawn) {
     eye.transform().SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
     Frame(scene, renderer);
     EXPECT_GT(renderer.stats().instances, 400);
+}
+
+// A grey ground seen from above with a slab hanging between it and a sun straight overhead: the middle of the view
+// is the slab's shadow. The ground's shader decides what that pixel shows.
+TEST_F(GlTest, MaterialsAreDrawnByTheirShadersLightingPath) {
+    struct Case {
+        const char* shader;
+        std::vector<ShaderReplacement> replacements;
+        float alpha;
+    };
+    const std::map<std::string, Case> cases = {
+        {"shadowed", {"Standard", {}, 1.0f}},    {"diffuse", {"Mobile/Diffuse", {}, 1.0f}},
+        {"unlit", {"Unlit/Color", {}, 1.0f}},    {"replaced", {"Standard", {{"Standard", "Unlit/Color"}}, 1.0f}},
+        {"see-through", {"Standard", {}, 0.4f}},
+    };
+    std::map<std::string, std::array<int, 3>> centre;
+    std::map<std::string, std::array<int, 3>> moved;
+    std::map<std::string, std::array<int, 3>> sunlit;
+    std::map<std::string, std::array<int, 3>> moved_sunlit;
+    for (const auto& [name, c] : cases) {
+        TestScene scene;
+        QualitySettings::SetQualityLevel(3);
+        RenderSettings::SetFog(false);
+        ShaderLibrary::SetReplacements(c.replacements);
+        MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
+        GameObject& eye = scene.Create("Main Camera");
+        eye.SetTag("MainCamera");
+        auto& camera = eye.AddComponent<Camera>();
+        camera.clearToSky = false;
+        camera.backgroundColor = Color(0.0f, 0.0f, 1.0f);
+        eye.transform().SetPosition(Vector3(0.0f, 10.0f, -10.0f));
+        eye.transform().LookAt(Vector3(0.0f));
+        scene.Create("Sun").AddComponent<Light>().transform().SetEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
+        auto add_box = [&](const Vector3& position, const Vector3& size, std::shared_ptr<Material> material) {
+            GameObject& box = scene.Create("box");
+            box.transform().SetPosition(position);
+            box.transform().SetLocalScale(size);
+            auto& renderer = box.AddComponent<MeshRenderer>();
+            renderer.mesh = "cube";
+            renderer.SetSharedMaterial(std::move(material));
+        };
+        auto ground = std::make_shared<Material>("ground", c.shader);
+        ground->SetColor(Color(0.5f, 0.5f, 0.5f, c.alpha));
+        add_box(Vector3(0.0f, -0.5f, 0.0f), Vector3(40.0f, 1.0f, 40.0f), ground);
+        add_box(Vector3(0.0f, 8.0f, 0.0f), Vector3(6.0f, 1.0f, 6.0f), std::make_shared<Material>("slab"));
+        GlRenderer renderer;
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        // The middle of the view is the slab's shadow; a little above the bottom edge is open ground.
+        auto at = [](const MeshLibrary::Image& image, int fraction_of_height) {
+            const std::size_t i =
+                (static_cast<std::size_t>(image.height / fraction_of_height) * static_cast<std::size_t>(image.width) +
+                 static_cast<std::size_t>(image.width / 2)) *
+                4;
+            return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+        };
+        const MeshLibrary::Image first = Frame(scene, renderer);
+        centre[name] = at(first, 2);
+        sunlit[name] = at(first, 8);
+        // The next frame reuses the shadow map: it must be sampled with the sun's view it was drawn from, not the
+        // one the moved camera would give.
+        eye.transform().SetPosition(Vector3(6.0f, 10.0f, -10.0f));
+        eye.transform().LookAt(Vector3(0.0f));
+        const MeshLibrary::Image second = Frame(scene, renderer);
+        moved[name] = at(second, 2);
+        moved_sunlit[name] = at(second, 8);
+    }
+    EXPECT_NEAR(centre["unlit"][0], 128, 2) << "unlit shows its tint as it is";
+    EXPECT_EQ(centre["replaced"], centre["unlit"]) << "the replacement list was not applied";
+    EXPECT_LT(centre["shadowed"][0] + 40, centre["diffuse"][0]) << "the standard path shades, the diffuse one not";
+    EXPECT_NEAR(sunlit["shadowed"][0], sunlit["diffuse"][0], 3) << "open ground is in the sun on either path";
+    EXPECT_LT(moved["shadowed"][0] + 40, moved["diffuse"][0]) << "the shadow moved off its caster";
+    EXPECT_NEAR(moved_sunlit["shadowed"][0], sunlit["shadowed"][0], 3) << "the reused shadow map darkened open ground";
+    EXPECT_GT(centre["see-through"][2], centre["see-through"][0] + 60) << "the blue behind does not show through";
+}
+
+// The map camera skips frames between refreshes, but a picture that would be stale (the camera was off, the
+// texture changed size) is drawn at once.
+TEST_F(GlTest, TextureCameraRedrawsEveryIntervalAndAtOnceWhenItsPictureIsStale) {
+    TestScene scene;
+    GameObject& eye = scene.Create("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>();
+    auto& map = scene.Create("MinimapCamera").AddComponent<Camera>();
+    map.targetTexture = "Minimap";
+    map.targetRefreshInterval = 3;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    std::string drawn;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame(scene, renderer);
+            drawn += renderer.stats().cameras == 2 ? 'M' : '.';
+        }
+    };
+    Frame(scene, renderer);
+    map.SetEnabled(false);
+    frames(1);
+    map.SetEnabled(true);
+    frames(8);
+    map.targetWidth = 128;
+    frames(1);
+    EXPECT_EQ(drawn, "."
+                     "M..M..M."
+                     "M");
+    EXPECT_EQ(renderer.ReadTarget("Minimap").width, 128);
 }
 
 TEST_F(GlTest, ShadersCompileAsGlslEs) {

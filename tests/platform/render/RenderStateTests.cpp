@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ShaderLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,51 @@ TEST(RenderState, CameraLayersFallBackToTheFarPlaneAndMainNeedsTheTag) {
     EXPECT_EQ(Camera::main(), &camera);
     camera.SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(RenderState, LayersLeaveTheMaskOneAtATime) {
+    TestScene scene;
+    auto& camera = scene.Create("Main Camera").AddComponent<Camera>();
+    camera.SetLayerDrawn(16, false);
+    camera.SetLayerDrawn(16, false);
+    camera.SetLayerDrawn(40, false);
+    EXPECT_FALSE(camera.DrawsLayer(16));
+    EXPECT_TRUE(camera.DrawsLayer(15));
+    EXPECT_TRUE(camera.DrawsLayer(17));
+    EXPECT_EQ(camera.cullingMask, ~Camera::LayerBit(16)) << "a layer outside 0-31 changes nothing";
+    camera.SetLayerDrawn(16, true);
+    EXPECT_EQ(camera.cullingMask, 0xFFFFFFFFu);
+}
+
+TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
+    TestScene scene;
+    ShaderLibrary::SetReplacements({{"Mobile/Diffuse", "Mobile/VertexLit"}, {"Mobile/Transparent", "Mobile/Diffuse"}});
+    struct Case {
+        const char* shader;
+        int quality;
+        float alpha;
+        LightingPath path;
+    };
+    const Case cases[] = {
+        {"Standard", 3, 1.0f, LightingPath::Standard},
+        {"Standard", 1, 1.0f, LightingPath::VertexLit}, // the low presets light everything per vertex
+        {"Glass", 4, 1.0f, LightingPath::Standard},     // unknown names are drawn as the default
+        {"Mobile/Diffuse", 4, 1.0f, LightingPath::VertexLit},
+        {"Mobile/Transparent", 4, 1.0f, LightingPath::Diffuse}, // swapped once, not on down the list
+        {"Legacy Shaders/Diffuse", 2, 1.0f, LightingPath::Diffuse},
+        {"Legacy Shaders/Diffuse", 0, 1.0f, LightingPath::VertexLit},
+        {"Unlit/Texture", 0, 1.0f, LightingPath::Unlit},
+        {"Legacy Shaders/Transparent/Diffuse", 1, 1.0f, LightingPath::Transparent},
+        {"Standard", 3, 0.5f, LightingPath::Transparent}, // a see-through tint blends whatever the name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShaderLibrary::PathFor(c.shader, c.quality, c.alpha), c.path) << c.shader << " at " << c.quality;
+    }
+    EXPECT_EQ(ShaderLibrary::Resolve("Mobile/Diffuse"), "Mobile/VertexLit");
+    EXPECT_EQ(ShaderLibrary::PathOf("Mobile/Diffuse"), LightingPath::Diffuse) << "the name itself is not swapped";
+
+    TestScene fresh;
+    EXPECT_TRUE(ShaderLibrary::Replacements().empty()) << "the list is per engine";
 }
 
 TEST(RenderState, RendererCopiesMaterialsBeforeChangingThem) {

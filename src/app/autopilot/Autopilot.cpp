@@ -1,0 +1,398 @@
+#include "app/autopilot/Autopilot.h"
+
+#include "content/rig/GameplayRig.h"
+#include "frontend/CinematicIntro.h"
+#include "frontend/FlyPanel.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "session/InputController.h"
+#include "session/Job.h"
+#include "session/MainGameplay.h"
+#include "session/TrainStation.h"
+#include "session/UIJob.h"
+#include "store/Level.h"
+#include "train/TrainController.h"
+#include "train/Vagoane.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace rh {
+
+namespace {
+
+bool Shown(const Ref<FlyPanel>& panel) {
+    return panel && panel->active;
+}
+
+bool SameCity(std::string_view wanted, int city) {
+    if (wanted == std::to_string(city)) {
+        return true;
+    }
+    const std::string name = MainGameplay::GetShortMapName(std::to_string(city));
+    return !name.empty() && std::equal(name.begin(), name.end(), wanted.begin(), wanted.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+} // namespace
+
+Autopilot::Autopilot(AutopilotOptions options) : options_(std::move(options)) {
+    summary_.enabled = true;
+}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::Attached() const {
+    return static_cast<bool>(main_ref_);
+}
+
+std::string_view Autopilot::PhaseName(Phase phase) {
+    switch (phase) {
+    case Phase::WaitSession:
+        return "waiting for the session";
+    case Phase::ToJobPoint:
+        return "driving to a job point";
+    case Phase::ChooseJob:
+        return "choosing a job";
+    case Phase::ToWagons:
+        return "backing onto the wagons";
+    case Phase::ToPlatform:
+        return "driving to the boarding platform";
+    case Phase::ToDestination:
+        return "driving to the destination";
+    case Phase::Finish:
+        return "closing the finished job";
+    }
+    return "?";
+}
+
+void Autopilot::Step() {
+    clock_s_ += Time::unscaledDeltaTime();
+    summary_.simulated_s = clock_s_;
+    if (!main_ref_ && !Attach()) {
+        return;
+    }
+    ObservePanels();
+    if (rescue_requested_ || rescue_step_ > 0) {
+        Rescue();
+    } else if (!AnswerPanels()) {
+        UpdatePhase();
+        Drive();
+    }
+    if (horn_frames_ > 0 && --horn_frames_ == 0) {
+        HoldHorn(false);
+    }
+    CheckProgress();
+    summary_.coins_after = Level::GetTotalCoins();
+    summary_.xp_after = Level::GetTotalXP();
+    summary_.jobs_done_after = Level::GetJobsDone();
+    summary_.total_distance_after = Level::GetTotalDistance();
+}
+
+bool Autopilot::Attach() {
+    rig_ = GameplayRigAccess::Find();
+    if (rig_ == nullptr || rig_->main == nullptr) {
+        rig_ = nullptr;
+        return false;
+    }
+    main_ = rig_->main;
+    main_ref_ = main_;
+    panel_shown_.clear();
+    for (const auto& [name, panel] : rig_->panels) {
+        panel_shown_.push_back({panel, false});
+    }
+    // A scene loaded again keeps the balances the run began with.
+    if (!attached_once_) {
+        attached_once_ = true;
+        summary_.coins_before = Level::GetTotalCoins();
+        summary_.xp_before = Level::GetTotalXP();
+        summary_.jobs_done_before = Level::GetJobsDone();
+        summary_.total_distance_before = Level::GetTotalDistance();
+    }
+    target_.reset();
+    route_ = {};
+    phase_ = Phase::ToJobPoint;
+    last_progress_s_ = clock_s_;
+    return true;
+}
+
+void Autopilot::ObservePanels() {
+    for (std::size_t i = 0; i < panel_shown_.size(); ++i) {
+        auto& [panel, was_shown] = panel_shown_[i];
+        const bool shown = panel != nullptr && panel->active;
+        if (shown && !was_shown) {
+            const std::string& name = rig_->panels[i].first;
+            auto it = std::find_if(summary_.panel_visits.begin(), summary_.panel_visits.end(),
+                                   [&name](const auto& visit) { return visit.first == name; });
+            if (it == summary_.panel_visits.end()) {
+                summary_.panel_visits.emplace_back(name, 1);
+            } else {
+                ++it->second;
+            }
+        }
+        if (!shown && was_shown) {
+            std::erase_if(answered_, [&](const auto& entry) { return entry.first == panel; });
+        }
+        was_shown = shown;
+    }
+}
+
+// A panel sliding out still counts as shown for a moment; a finger taps its button once and waits, tapping
+// again only if the panel stays up.
+bool Autopilot::FreshAnswer(const Ref<FlyPanel>& panel) {
+    constexpr double kRetrySeconds = 2.0;
+    for (auto& [shown_panel, shown] : panel_shown_) {
+        (void)shown;
+        if (shown_panel != panel.Get()) {
+            continue;
+        }
+        auto it = std::find_if(answered_.begin(), answered_.end(),
+                               [&](const auto& entry) { return entry.first == shown_panel; });
+        if (it == answered_.end()) {
+            answered_.emplace_back(shown_panel, clock_s_);
+            return true;
+        }
+        if (clock_s_ - it->second < kRetrySeconds) {
+            return false;
+        }
+        it->second = clock_s_;
+        return true;
+    }
+    return true;
+}
+
+// A panel that waits for the player is answered before anything else is done; true while one is up.
+bool Autopilot::AnswerPanels() {
+    MainGameplay& main = *main_;
+    doing_ = "answering a panel";
+    if (Shown(main.Panel_FinishJob)) {
+        phase_ = Phase::Finish;
+        ReleaseSlider();
+        NoteFinishedJob();
+        if (FreshAnswer(main.Panel_FinishJob)) {
+            Tap("ok_finish_job");
+        }
+        return true;
+    }
+    for (const Ref<FlyPanel>* tutorial : {&main.Panel_Tutorial_0, &main.Panel_Tutorial_1, &main.Panel_Tutorial_2}) {
+        if (Shown(*tutorial)) {
+            ReleaseSlider();
+            if (FreshAnswer(*tutorial)) {
+                Tap("ok_tutorial");
+            }
+            return true;
+        }
+    }
+    if (Shown(main.Panel_Tutorial_Horn)) {
+        ReleaseSlider();
+        if (FreshAnswer(main.Panel_Tutorial_Horn) && Tap("ok_tutorial_horn")) {
+            // The page asks for the horn: sound it for two seconds of driving.
+            HoldHorn(true);
+            horn_frames_ = 120;
+        }
+        return true;
+    }
+    if (Shown(main.Panel_Choose) || Shown(main.Panel_ChooseReverse)) {
+        AnswerRouteChoice();
+        return true;
+    }
+    if (Shown(main.Panel_StationJobs)) {
+        phase_ = Phase::ChooseJob;
+        ReleaseSlider();
+        TakeBestJob();
+        return true;
+    }
+    if (Shown(main.Panel_StationPoint)) {
+        phase_ = Phase::ChooseJob;
+        ReleaseSlider();
+        if (ChooseJobRow() >= 0) {
+            Tap("show_jobs");
+        } else {
+            // Nothing here that was asked for: go on to another station.
+            skipped_stations_.push_back(main.current_station_id);
+            Tap("cancel");
+            target_.reset();
+        }
+        return true;
+    }
+    if (Shown(main.Panel_Pause)) {
+        if (FreshAnswer(main.Panel_Pause)) {
+            Tap("pause_btn_resume");
+        }
+        return true;
+    }
+    if (Shown(main.Panel_RadioStation)) {
+        if (FreshAnswer(main.Panel_RadioStation)) {
+            Tap("radio_close");
+        }
+        return true;
+    }
+    if (Shown(main.Panel_Left_Doors)) {
+        HoldStill();
+        if (!main.doors_open && StandingStill()) {
+            Tap("doors");
+        }
+        return true;
+    }
+    doing_ = "";
+    return false;
+}
+
+int Autopilot::ChooseJobRow() const {
+    const MainGameplay& main = *main_;
+    int best = -1;
+    float best_score = 0.0f;
+    for (std::size_t row = 0; row < main.ui_jobs.size(); ++row) {
+        const UIJob* ui_job = main.ui_jobs[row].Get();
+        const Job* job = ui_job != nullptr ? ui_job->job.Get() : nullptr;
+        if (job == nullptr) {
+            continue;
+        }
+        const bool passengers = Job::IsPassengerCargo(job->job_cargo);
+        if ((options_.cargo == AutopilotOptions::Cargo::Freight && passengers) ||
+            (options_.cargo == AutopilotOptions::Cargo::Passengers && !passengers)) {
+            continue;
+        }
+        if (!options_.job_city.empty() && !SameCity(options_.job_city, job->dest_station_id)) {
+            continue;
+        }
+        const float score =
+            options_.pick == AutopilotOptions::Pick::Nearest ? -job->distance : static_cast<float>(job->reward);
+        if (best < 0 || score > best_score) {
+            best_score = score;
+            best = static_cast<int>(row);
+        }
+    }
+    return best;
+}
+
+void Autopilot::TakeBestJob() {
+    const int row = ChooseJobRow();
+    InputController* button = row >= 0 ? rig_->JobButton(row) : nullptr;
+    if (button == nullptr) {
+        return;
+    }
+    job_origin_ = main_->current_station_id;
+    job_recorded_ = false;
+    if (const Job* job = main_->ui_jobs[static_cast<std::size_t>(row)]->job.Get()) {
+        Log::Info("Autopilot: takes cargo {} from city {} to city {} for {} coins", job->job_cargo, job_origin_,
+                  job->dest_station_id, job->reward);
+    }
+    skipped_stations_.clear();
+    button->OnPress(true);
+    button->OnPress(false);
+    ++answers_;
+    target_.reset();
+}
+
+void Autopilot::NoteFinishedJob() {
+    if (job_recorded_) {
+        return;
+    }
+    job_recorded_ = true;
+    const Job* job = main_->current_job.Get();
+    if (job == nullptr) {
+        return;
+    }
+    const int from = job->train_station ? job->train_station->id : job_origin_;
+    Log::Info("Autopilot: delivered cargo {} to city {}: {} coins, {} XP", job->job_cargo, job->dest_station_id,
+              job->reward, main_->xp_per_job);
+    summary_.jobs.push_back({.cargo = job->job_cargo,
+                             .from = from,
+                             .to = job->dest_station_id,
+                             .xp = main_->xp_per_job,
+                             .coins = job->reward,
+                             .distance = static_cast<int>(job->distance),
+                             .at_s = clock_s_});
+}
+
+void Autopilot::UpdatePhase() {
+    const MainGameplay& main = *main_;
+    const TrainController* train = main.train.Get();
+    Phase phase = Phase::ToJobPoint;
+    if (main.current_job) {
+        if (train == nullptr || !train->vagons_attached) {
+            phase = Phase::ToWagons;
+        } else if (main.current_point_unload) {
+            phase = Phase::ToDestination;
+        } else {
+            phase = Phase::ToPlatform;
+        }
+    }
+    if (phase != phase_) {
+        Log::Info("Autopilot: {}", PhaseName(phase));
+        phase_ = phase;
+        target_.reset();
+    }
+}
+
+void Autopilot::Rescue() {
+    // Two taps a frame apart, as a finger does: pause, then the rescue button of the pause panel.
+    if (rescue_step_ == 0) {
+        rescue_requested_ = false;
+        ReleaseSlider();
+        rescue_step_ = Tap("pause_") ? 1 : 0;
+        return;
+    }
+    rescue_step_ = 0;
+    if (Shown(main_->Panel_Pause)) {
+        Tap("resque");
+    }
+    target_.reset();
+    ++answers_;
+}
+
+bool Autopilot::Tap(std::string_view flag) {
+    InputController* control = rig_->Control(flag);
+    if (control == nullptr || !control->gameObject().activeInHierarchy()) {
+        if (flag != missing_control_) {
+            missing_control_ = std::string(flag);
+            Log::Warning("Autopilot: no visible '{}' control to press", flag);
+        }
+        return false;
+    }
+    control->OnPress(true);
+    control->OnPress(false);
+    ++answers_;
+    return true;
+}
+
+void Autopilot::HoldHorn(bool down) {
+    if (InputController* horn = rig_->Control("horn")) {
+        horn->OnPress(down);
+    }
+}
+
+// Progress is a change of what the autopilot is doing or getting closer to where it is going; neither for long
+// enough is a stall, reported and answered with a rescue to the last checkpoint.
+void Autopilot::CheckProgress() {
+    const std::uint64_t key = (static_cast<std::uint64_t>(phase_) << 56) ^ (static_cast<std::uint64_t>(leg_) << 48) ^
+                              (static_cast<std::uint64_t>(answers_) << 20) ^
+                              static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target_zone_.Get()));
+    if (key != progress_key_ || to_go_ < best_to_go_ - 1.0f) {
+        progress_key_ = key;
+        best_to_go_ = to_go_;
+        last_progress_s_ = clock_s_;
+        return;
+    }
+    if (clock_s_ - last_progress_s_ < options_.stall_seconds) {
+        return;
+    }
+    const TrainController* train = main_->train.Get();
+    Stall stall;
+    stall.at_s = clock_s_;
+    stall.phase = std::string(PhaseName(phase_));
+    stall.detail = fmt::format("no progress for {:.0f} s ({}): {:.0f} m to go, speed {:.1f}, limit {}",
+                               clock_s_ - last_progress_s_, doing_, to_go_, train != nullptr ? train->speed : 0.0f,
+                               main_->speedLimit);
+    Log::Warning("Autopilot stalled while {}: {}", stall.phase, stall.detail);
+    summary_.stalls.push_back(std::move(stall));
+    last_progress_s_ = clock_s_;
+    RequestRescue();
+}
+
+} // namespace rh

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "app/RunReport.h"
+#include "app/autopilot/TrackRoute.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rh {
+
+class FlyPanel;
+class GameObject;
+class InputController;
+class MainGameplay;
+class RailVehicle;
+class TrainController;
+struct GameplayRig;
+
+/// Which jobs the autopilot takes.
+struct AutopilotOptions {
+    /// Destination city, by id ("3") or by its short name; empty: the best reward.
+    std::string job_city;
+    enum class Cargo { Any, Freight, Passengers };
+    Cargo cargo = Cargo::Any;
+    /// Among the jobs that qualify: the best reward, or the shortest haul.
+    enum class Pick { BestReward, Nearest };
+    Pick pick = Pick::BestReward;
+    /// No progress for this many simulated seconds is a stall.
+    float stall_seconds = 120.0f;
+};
+
+/// Plays the gameplay scene as a person would, through the on-screen controls only: it holds and moves the
+/// power slider with a "finger", taps the direction, doors and panel buttons, and answers every panel. It reads
+/// the session to decide (speed, limit, the job, the panels shown, the track and where the train is) and never
+/// calls the session's operations. Call `Step` once after every frame, between frames, where a tap lands.
+///
+///     Autopilot pilot({.job_city = "1"});
+///     while (running) { engine.RunFrame(dt); pilot.Step(); }
+///     const AutopilotSummary& summary = pilot.Summary();
+class Autopilot {
+public:
+    enum class Phase { WaitSession, ToJobPoint, ChooseJob, ToWagons, ToPlatform, ToDestination, Finish };
+
+    explicit Autopilot(AutopilotOptions options = {});
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    /// One decision after a frame: reads the scene's session (none loaded: waits) and acts on the controls.
+    void Step();
+    /// Asks for the train to be rescued to its last checkpoint at the next step (pause panel, rescue button).
+    void RequestRescue() { rescue_requested_ = true; }
+
+    Phase CurrentPhase() const { return phase_; }
+    /// Jobs finished, balances, panel visits and stalls so far; the balances "after" are those of the last step.
+    const AutopilotSummary& Summary() const { return summary_; }
+    /// Along the planned route to the current goal, in units; 0 without one.
+    float DistanceToGo() const { return to_go_; }
+    /// What the last step did, in a few words (for logs and stall reports).
+    std::string_view Doing() const { return doing_; }
+    /// The session was found (a gameplay scene is loaded).
+    bool Attached() const;
+
+    static std::string_view PhaseName(Phase phase);
+
+private:
+    struct Target {
+        Ref<GameObject> zone;
+        RouteGoal goal;
+        /// Arrive below this speed (miles per hour); 0: no stop.
+        float arrive_mph = 0.0f;
+        /// Be down to `arrive_mph` this far (along the route) before the goal point.
+        float slow_ahead = 30.0f;
+        /// Half the zone's length along the track.
+        float half_length = 0.0f;
+    };
+    struct LimitSign {
+        TrackLocation location;
+        float half_length = 0.0f;
+        int mph = 0;
+    };
+
+    bool Attach();
+    void ObservePanels();
+    bool AnswerPanels();
+    bool FreshAnswer(const Ref<FlyPanel>& panel);
+    int ChooseJobRow() const;
+    void TakeBestJob();
+    void NoteFinishedJob();
+    void AnswerRouteChoice();
+    void UpdatePhase();
+    void Rescue();
+    void CheckProgress();
+    bool SessionBusy() const;
+
+    void FindLimitSigns();
+    std::optional<Target> CurrentTarget();
+    std::optional<Target> NearestJobPoint(const RouteStart& start);
+    std::optional<Target> ZoneTarget(GameObject& zone, float arrive_mph) const;
+    std::optional<RouteStart> TrainStart() const;
+    bool Plan();
+    bool Locate(const TrackLocation& location);
+    float RemainingOnLeg(const TrackLocation& location) const;
+    void Drive();
+    float TargetSpeedMph(float on_leg, bool last_leg, const TrackLocation& location) const;
+    void HoldStill();
+    void LearnBraking(const TrainController& train);
+
+    bool Tap(std::string_view flag);
+    void HoldHorn(bool down);
+    void SetSlider(float value);
+    void ReleaseSlider();
+
+    RailVehicle* TrainVehicle() const;
+    float TrainHalfLength() const;
+    float TrainLength() const;
+    bool StandingStill() const;
+
+    AutopilotOptions options_;
+    const GameplayRig* rig_ = nullptr;
+    MainGameplay* main_ = nullptr;
+    Ref<MainGameplay> main_ref_;
+    bool attached_once_ = false;
+    Phase phase_ = Phase::WaitSession;
+    AutopilotSummary summary_;
+
+    std::vector<std::pair<FlyPanel*, bool>> panel_shown_;
+    std::vector<std::pair<FlyPanel*, double>> answered_;
+    std::string missing_control_;
+    std::vector<LimitSign> limit_signs_;
+    std::optional<Target> target_;
+    Ref<GameObject> target_zone_;
+    std::vector<Target> stops_;
+    TrackRoute route_;
+    std::size_t leg_ = 0;
+    std::size_t pass_ = 0;
+    bool finger_on_slider_ = false;
+    int horn_frames_ = 0;
+    bool rescue_requested_ = false;
+    int rescue_step_ = 0;
+    bool job_recorded_ = false;
+    int job_origin_ = -1;
+    std::vector<int> skipped_stations_;
+    int answers_ = 0;
+    const char* doing_ = "";
+
+    double clock_s_ = 0.0;
+    double last_progress_s_ = 0.0;
+    float to_go_ = 0.0f;
+    float best_to_go_ = 0.0f;
+    // Braking the speed profiles plan with, learnt from how fast the train slows when the brake is on.
+    float braking_ = 0.0f;
+    float braking_sample_ = 0.0f;
+    float last_speed_ = 0.0f;
+    bool braked_last_step_ = false;
+    bool wagons_last_step_ = false;
+    std::uint64_t progress_key_ = 0;
+};
+
+} // namespace rh

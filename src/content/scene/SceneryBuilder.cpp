@@ -1,0 +1,263 @@
+#include "content/scene/SceneryBuilder.h"
+
+#include "content/scene/ContentLayers.h"
+#include "content/scene/SceneMeshes.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace rh {
+
+namespace {
+
+using scene_mesh::ChunkedMesh;
+
+Color KindColor(SceneryKind kind) {
+    switch (kind) {
+    case SceneryKind::Desert:
+        return Color(0.86f, 0.74f, 0.5f);
+    case SceneryKind::Snow:
+        return Color(0.62f, 0.66f, 0.6f);
+    case SceneryKind::Mountain:
+        return Color(0.4f, 0.52f, 0.3f);
+    case SceneryKind::City:
+        return Color(0.5f, 0.56f, 0.4f);
+    case SceneryKind::Open:
+        break;
+    }
+    return Color(0.42f, 0.6f, 0.28f);
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color::Lerp(a, b, t);
+}
+
+/// Ground colours blend between neighbouring tiles' kinds (by the tile centres around each vertex), then turn to
+/// rock on steep slopes and to snow high up in the snow and the mountains.
+class GroundPalette {
+public:
+    explicit GroundPalette(const SceneryDescription& scenery) {
+        for (const TerrainTile& tile : scenery.terrain) {
+            kinds_[Key(tile.origin.x + tile.size * 0.5f, tile.origin.y + tile.size * 0.5f, tile.size)] = tile.kind;
+            size_ = tile.size;
+            float low = 1e30f;
+            for (float h : tile.heights) {
+                low = std::min(low, h);
+            }
+            lows_[Key(tile.origin.x + tile.size * 0.5f, tile.origin.y + tile.size * 0.5f, tile.size)] = low;
+        }
+    }
+
+    Color At(float x, float z, float height, float up) const {
+        const float fx = x / size_ - 0.5f, fz = z / size_ - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+        const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+        Color sum(0, 0, 0, 0);
+        float snow = 0.0f, weight = 0.0f, low = 0.0f;
+        for (int dz = 0; dz <= 1; ++dz) {
+            for (int dx = 0; dx <= 1; ++dx) {
+                const auto found = kinds_.find({ix + dx, iz + dz});
+                if (found == kinds_.end()) {
+                    continue;
+                }
+                const float w = (dx ? tx : 1.0f - tx) * (dz ? tz : 1.0f - tz);
+                const Color c = KindColor(found->second);
+                sum = Color(sum.r + c.r * w, sum.g + c.g * w, sum.b + c.b * w, 1.0f);
+                snow +=
+                    w * (found->second == SceneryKind::Snow ? 1.0f
+                                                            : (found->second == SceneryKind::Mountain ? 0.4f : 0.0f));
+                low += w * lows_.at(found->first);
+                weight += w;
+            }
+        }
+        Color base =
+            weight > 0.0f ? Color(sum.r / weight, sum.g / weight, sum.b / weight) : KindColor(SceneryKind::Open);
+        snow = weight > 0.0f ? snow / weight : 0.0f;
+        low = weight > 0.0f ? low / weight : height;
+        const float steep = std::clamp((0.9f - up) * 4.0f, 0.0f, 1.0f);
+        base = Mix(base, Color(0.5f, 0.48f, 0.45f), steep);
+        const float snowline = std::clamp((height - low - 18.0f) / 12.0f, 0.0f, 1.0f) * snow;
+        return Mix(base, Color(0.95f, 0.96f, 0.98f), std::max(snowline, snow > 0.95f ? 0.45f * (1.0f - steep) : 0.0f));
+    }
+
+private:
+    static std::pair<int, int> Key(float x, float z, float size) {
+        return {static_cast<int>(std::floor(x / size)), static_cast<int>(std::floor(z / size))};
+    }
+    std::map<std::pair<int, int>, SceneryKind> kinds_;
+    std::map<std::pair<int, int>, float> lows_;
+    float size_ = 256.0f;
+};
+
+MeshData TileMesh(const TerrainTile& tile, const GroundPalette& palette) {
+    MeshData mesh;
+    const int n = tile.cells + 1;
+    const float cell = tile.size / static_cast<float>(tile.cells);
+    auto height = [&](int c, int r) {
+        c = std::clamp(c, 0, tile.cells);
+        r = std::clamp(r, 0, tile.cells);
+        return tile.heights[static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)];
+    };
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const float x = tile.origin.x + static_cast<float>(c) * cell;
+            const float z = tile.origin.y + static_cast<float>(r) * cell;
+            const float h = height(c, r);
+            const Vector3 normal = glm::normalize(
+                Vector3(height(c - 1, r) - height(c + 1, r), 2.0f * cell, height(c, r - 1) - height(c, r + 1)));
+            mesh.positions.emplace_back(x, h, z);
+            mesh.normals.push_back(normal);
+            mesh.colors.push_back(palette.At(x, z, h, normal.y));
+            mesh.uvs.emplace_back(x / 16.0f, z / 16.0f);
+        }
+    }
+    for (int r = 0; r < tile.cells; ++r) {
+        for (int c = 0; c < tile.cells; ++c) {
+            const auto i = static_cast<std::uint32_t>(r * n + c);
+            const auto row = static_cast<std::uint32_t>(n);
+            // Counter-clockwise seen from above.
+            mesh.indices.insert(mesh.indices.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
+        }
+    }
+    return mesh;
+}
+
+const char* TreeMeshName(TreeKind kind) {
+    switch (kind) {
+    case TreeKind::Broadleaf:
+        return "tree_broadleaf";
+    case TreeKind::Conifer:
+        return "tree_conifer";
+    case TreeKind::SnowConifer:
+        return "tree_snow_conifer";
+    case TreeKind::Cactus:
+        return "tree_cactus";
+    case TreeKind::Shrub:
+        break;
+    }
+    return "tree_shrub";
+}
+
+const char* PropMeshName(PropKind kind) {
+    switch (kind) {
+    case PropKind::Rock:
+        return "prop_rock";
+    case PropKind::Haystack:
+        return "prop_haystack";
+    case PropKind::Fence:
+        return "prop_fence";
+    case PropKind::Farmhouse:
+        return "prop_farmhouse";
+    case PropKind::Barn:
+        return "prop_barn";
+    case PropKind::Pole:
+        break;
+    }
+    return "prop_pole";
+}
+
+void RegisterGrowthMeshes() {
+    MeshLibrary& library = MeshLibrary::Get();
+    for (TreeKind kind :
+         {TreeKind::Broadleaf, TreeKind::Conifer, TreeKind::SnowConifer, TreeKind::Cactus, TreeKind::Shrub}) {
+        if (!library.FindMesh(TreeMeshName(kind))) {
+            library.AddMesh(TreeMeshName(kind), scene_mesh::TreeMesh(kind));
+        }
+    }
+    for (PropKind kind :
+         {PropKind::Rock, PropKind::Haystack, PropKind::Fence, PropKind::Pole, PropKind::Farmhouse, PropKind::Barn}) {
+        if (!library.FindMesh(PropMeshName(kind))) {
+            library.AddMesh(PropMeshName(kind), scene_mesh::PropMesh(kind));
+        }
+    }
+}
+
+// One object per tree or prop sharing its kind's mesh: the renderer draws each 64 m square's like objects as one
+// instanced batch, and the mesh data exists once.
+void PlaceInstance(Transform& parent, const char* mesh, const Vector3& position, float yaw, float scale, int layer,
+                   const std::shared_ptr<Material>& material, bool shadows) {
+    GameObject& object = GameObject::Create(mesh, &parent);
+    object.SetLayer(layer);
+    object.transform().SetPosition(position);
+    object.transform().SetEulerAngles(Vector3(0.0f, yaw, 0.0f));
+    object.transform().SetLocalScale(Vector3(scale));
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.isStatic = true;
+    renderer.castShadows = shadows;
+    renderer.mesh = mesh;
+    renderer.SetSharedMaterial(material);
+}
+
+void PlaceGrowth(Transform& root, const SceneryDescription& scenery, bool extra, const scene_mesh::Materials& m) {
+    RegisterGrowthMeshes();
+    for (const Tree& tree : scenery.trees) {
+        if (tree.extra == extra) {
+            PlaceInstance(root, TreeMeshName(tree.kind), tree.position, tree.yaw_degrees, tree.scale,
+                          ContentLayers::kVegetation, m.plain, !extra);
+        }
+    }
+    for (const Prop& prop : scenery.props) {
+        if (prop.extra != extra) {
+            continue;
+        }
+        // Farm buildings are buildings: textured walls, their layer and shadows.
+        const bool building = prop.kind == PropKind::Farmhouse || prop.kind == PropKind::Barn;
+        PlaceInstance(root, PropMeshName(prop.kind), prop.position, prop.yaw_degrees, prop.scale,
+                      building ? ContentLayers::kExtraBuildings : ContentLayers::kStreetObjects,
+                      building ? m.facade : m.plain, building);
+    }
+}
+
+} // namespace
+
+GameObject* BuildNearScenery(Scene& scene, const SceneryDescription& scenery) {
+    GameObject& root = scene.CreateGameObject("Scenery");
+    const scene_mesh::Materials materials = scene_mesh::Materials::Make();
+    const GroundPalette palette(scenery);
+    for (const TerrainTile& tile : scenery.terrain) {
+        const std::string name = "terrain_" + std::to_string(static_cast<int>(std::lround(tile.origin.x / tile.size))) +
+                                 "_" + std::to_string(static_cast<int>(std::lround(tile.origin.y / tile.size)));
+        MeshLibrary::Get().AddMesh(name, TileMesh(tile, palette));
+        GameObject& object = GameObject::Create(name, &root.transform());
+        object.SetLayer(ContentLayers::kTerrain);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.isStatic = true;
+        renderer.castShadows = false;
+        renderer.mesh = name;
+        renderer.SetSharedMaterial(materials.plain);
+    }
+    ChunkedMesh water;
+    for (const River& river : scenery.rivers) {
+        for (std::size_t i = 1; i < river.path.size(); ++i) {
+            water.AddWorld(
+                scene_mesh::Ribbon({river.path[i - 1], river.path[i]}, river.width, 0.0f, Color::White(), 10.0f));
+        }
+    }
+    water.Emit(root.transform(), "river", materials.water, ContentLayers::kTerrain, false);
+    PlaceGrowth(root.transform(), scenery, false, materials);
+    return &root;
+}
+
+GameObject* BuildMapBScenery(Scene& scene, const CityDescription& cities, const SceneryDescription& scenery) {
+    GameObject& root = scene.CreateGameObject("MapB_Scenery");
+    const scene_mesh::Materials materials = scene_mesh::Materials::Make();
+    ChunkedMesh buildings;
+    for (const Building& building : cities.buildings) {
+        if (building.extra) {
+            buildings.Add(scene_mesh::BuildingMesh(building), building.position, building.yaw_degrees, Vector3(1.0f),
+                          building.color);
+        }
+    }
+    buildings.Emit(root.transform(), "mapb_buildings", materials.facade, ContentLayers::kExtraBuildings, true);
+    PlaceGrowth(root.transform(), scenery, true, materials);
+    return &root;
+}
+
+} // namespace rh

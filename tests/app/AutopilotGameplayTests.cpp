@@ -1,0 +1,177 @@
+#include "RailhaulProcess.h"
+#include "app/autopilot/Autopilot.h"
+#include "content/Scenes.h"
+#include "content/rig/GameplayRig.h"
+#include "platform/ui/Slider.h"
+#include "session/MainGameplay.h"
+#include "train/TrainController.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TestScene.h"
+#include "platform/store/PreferencesStore.h"
+#include "store/Level.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <string>
+
+namespace rh {
+namespace {
+
+using test::RailhaulProcess;
+
+constexpr int kMinute = 60 * 60;
+
+int Visits(const AutopilotSummary& summary, std::string_view panel) {
+    for (const auto& [name, count] : summary.panel_visits) {
+        if (name == panel) {
+            return count;
+        }
+    }
+    return 0;
+}
+
+bool trace = false;
+
+bool Play(TestScene& scene, Autopilot& pilot, const std::function<bool()>& done, int max_frames) {
+    for (int frame = 0; frame < max_frames; ++frame) {
+        scene.Step(1);
+        pilot.Step();
+        if (trace && frame % 600 == 0) {
+            std::printf("t=%d %s / %s: %.0f m to go\n", frame / 60,
+                        std::string(Autopilot::PhaseName(pilot.CurrentPhase())).c_str(),
+                        std::string(pilot.Doing()).c_str(), pilot.DistanceToGo());
+        }
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ExpectPaidAsReported(const AutopilotSummary& summary) {
+    int coins = 0;
+    int xp = 0;
+    int distance = 0;
+    for (const FinishedJob& job : summary.jobs) {
+        coins += job.coins;
+        xp += job.xp;
+        distance += job.distance;
+    }
+    EXPECT_EQ(summary.total_distance_after, summary.total_distance_before + distance);
+    EXPECT_EQ(Level::GetTotalDistance(), summary.total_distance_after);
+    EXPECT_EQ(summary.coins_after, summary.coins_before + coins);
+    EXPECT_EQ(summary.xp_after, summary.xp_before + xp);
+    EXPECT_EQ(summary.jobs_done_after, summary.jobs_done_before + static_cast<int>(summary.jobs.size()));
+    EXPECT_EQ(Level::GetTotalCoins(), summary.coins_after);
+    EXPECT_EQ(Level::GetTotalXP(), summary.xp_after);
+    EXPECT_EQ(Level::GetJobsDone(), summary.jobs_done_after);
+    for (const Stall& stall : summary.stalls) {
+        ADD_FAILURE() << "stalled at " << stall.at_s << " s while " << stall.phase << ": " << stall.detail;
+    }
+}
+
+// The real world from a fresh store: the first run's pages, a freight job, then a passenger job with its
+// boarding platform, a halt and the destination.
+TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
+    TestScene scene(21);
+    RegisterScenes();
+    if (!SceneManager::IsRegistered("Gameplay")) {
+        GTEST_SKIP() << "no Gameplay scene in this build";
+    }
+    Preferences::Use(MakeMemoryStore());
+    SceneManager::LoadScene("Gameplay");
+
+    // The shortest hauls keep the test short: a city or two along the ring.
+    Autopilot freight({.job_city = {},
+                       .cargo = AutopilotOptions::Cargo::Freight,
+                       .pick = AutopilotOptions::Pick::Nearest,
+                       .stall_seconds = 120.0f});
+    if (std::getenv("AP_TRACE") != nullptr) {
+        trace = true;
+    }
+    ASSERT_TRUE(Play(
+        scene, freight, [] { return Level::GetJobsDone() == 1; }, 40 * kMinute))
+        << Autopilot::PhaseName(freight.CurrentPhase()) << " / " << freight.Doing();
+    ASSERT_EQ(freight.Summary().jobs.size(), 1u);
+    EXPECT_LT(freight.Summary().jobs[0].cargo, 8);
+    ExpectPaidAsReported(freight.Summary());
+
+    Autopilot passengers({.job_city = {},
+                          .cargo = AutopilotOptions::Cargo::Passengers,
+                          .pick = AutopilotOptions::Pick::Nearest,
+                          .stall_seconds = 120.0f});
+    ASSERT_TRUE(Play(
+        scene, passengers, [] { return Level::GetJobsDone() == 2; }, 60 * kMinute))
+        << Autopilot::PhaseName(passengers.CurrentPhase()) << " / " << passengers.Doing();
+    ASSERT_EQ(passengers.Summary().jobs.size(), 1u);
+    EXPECT_GE(passengers.Summary().jobs[0].cargo, 8);
+    EXPECT_GE(Visits(passengers.Summary(), "Panel_Left_Doors"), 3) << "platform, a halt and the destination";
+    ExpectPaidAsReported(passengers.Summary());
+    Preferences::Reset();
+}
+
+TEST(AutopilotBinary, SceneWithoutASessionIsAnError) {
+    test::TempDir temp;
+    RailhaulProcess game(temp, {"--headless", "--autopilot", "--scene", "Test", "--frames", "5000", "--data-dir",
+                                (temp / "data").string()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 1);
+    EXPECT_NE(game.Err().find("found no gameplay session in scene 'Test'"), std::string::npos) << game.Err();
+}
+
+// The binary plays on its own and its report agrees with the save it leaves.
+TEST(AutopilotBinary, HeadlessRunReportsItsJobs) {
+    test::TempDir temp;
+    const std::filesystem::path report_file = temp / "r.json";
+    RailhaulProcess game(temp, {"--headless", "--autopilot", "--frames", std::to_string(40 * kMinute), "--seed", "3",
+                                "--data-dir", (temp / "data").string(), "--report", report_file.string()});
+    ASSERT_TRUE(game.Started());
+    const int exit_code = game.Wait();
+    if (game.Err().find("Unknown scene 'Gameplay'") != std::string::npos) {
+        GTEST_SKIP() << "no Gameplay scene in this build";
+    }
+    ASSERT_EQ(exit_code, 0) << game.Err();
+    const nlohmann::json report = nlohmann::json::parse(test::ReadBytes(report_file));
+    const nlohmann::json& autopilot = report.at("autopilot");
+    EXPECT_GE(autopilot.at("jobs").size(), 1u);
+    EXPECT_EQ(autopilot.at("stalls").size(), 0u) << autopilot.at("stalls").dump();
+    EXPECT_EQ(report.at("coins"), autopilot.at("coins_after"));
+    EXPECT_EQ(report.at("xp"), autopilot.at("xp_after"));
+    EXPECT_EQ(report.at("jobs_done"), autopilot.at("jobs_done_after"));
+    int coins = 0;
+    for (const nlohmann::json& job : autopilot.at("jobs")) {
+        coins += job.at("coins").get<int>();
+    }
+    EXPECT_EQ(autopilot.at("coins_after").get<int>(), autopilot.at("coins_before").get<int>() + coins);
+}
+
+} // namespace
+} // namespace rh
+namespace rh {
+TEST(ScratchAutopilot, Seed3) {
+    TestScene scene(3);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    SceneManager::LoadScene("Gameplay");
+    Autopilot pilot;
+    for (int frame = 0; frame < 144000; ++frame) {
+        scene.Step(1);
+        pilot.Step();
+        const GameplayRig* rig = GameplayRigAccess::Find();
+        if (frame % 3600 == 0 && rig && rig->main->train) {
+            TrainController* t = rig->main->train.Get();
+            std::printf("t=%d %s / %s: %.0f m, speed %.1f dir %.0f power %.1f slider %.2f pos %.0f %.0f %.0f att %d\n", frame / 60,
+                        std::string(Autopilot::PhaseName(pilot.CurrentPhase())).c_str(), std::string(pilot.Doing()).c_str(),
+                        pilot.DistanceToGo(), t->speed, t->direction, t->power, rig->power_slider->value(),
+                        t->transform().Position().x, t->transform().Position().y, t->transform().Position().z, t->vagons_attached);
+        }
+
+    }
+}
+}

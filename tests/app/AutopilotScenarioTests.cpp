@@ -1,0 +1,246 @@
+#include "app/autopilot/Autopilot.h"
+#include "frontend/FlyPanel.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/ui/Slider.h"
+#include "session/Job.h"
+#include "session/MainGameplay.h"
+#include "session/TrainStation.h"
+#include "store/Level.h"
+#include "support/TempDir.h"
+#include "support/TestLayout.h"
+#include "train/TrainController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+
+namespace rh {
+namespace {
+
+using test::TestLayout;
+
+constexpr int kSecond = 60;
+
+struct OfferedJob {
+    int cargo;
+    int destination;
+    int reward;
+};
+
+// Station 0 offers these jobs instead of random ones, so the best-paid one is known.
+void OfferAtStation0(TestLayout& layout, const std::vector<OfferedJob>& jobs) {
+    TrainStation& origin = layout.Station(0);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        TrainStation& destination = layout.Station(jobs[i].destination);
+        origin.train_jobs[i]->CreateJob(jobs[i].cargo, jobs[i].destination, jobs[i].reward,
+                                        destination.unload_point.Get());
+    }
+}
+
+// Runs frames with the autopilot deciding after each, until `done` holds or the budget is spent; counts the
+// frames the train ran over the speed limit.
+bool Play(TestLayout& layout, Autopilot& pilot, const std::function<bool()>& done, int max_frames,
+          int* frames_over_limit = nullptr) {
+    for (int frame = 0; frame < max_frames; ++frame) {
+        layout.Scene().Step(1);
+        pilot.Step();
+        const TrainController* train = layout.Train();
+        if (frames_over_limit != nullptr && train != nullptr &&
+            train->speed > static_cast<float>(layout.Main().speedLimit)) {
+            ++*frames_over_limit;
+        }
+        if (std::getenv("AP_TRACE") && frame % 300 == 0 && layout.Train()) {
+            std::printf(
+                "t=%d phase=%s z=%.1f x=%.1f speed=%.1f dir=%.0f power=%.2f slider=%.2f limit=%d att=%d togo=%.1f %s\n",
+                frame / 60, std::string(Autopilot::PhaseName(pilot.CurrentPhase())).c_str(),
+                layout.Train()->transform().Position().z, layout.Train()->transform().Position().x,
+                layout.Train()->speed, layout.Train()->direction, layout.Train()->power, layout.PowerSlider().value(),
+                layout.Main().speedLimit, layout.Train()->vagons_attached, pilot.DistanceToGo(),
+                std::string(pilot.Doing()).c_str());
+        }
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ExpectStoreMatchesSummary(const AutopilotSummary& summary) {
+    const int coins = std::accumulate(summary.jobs.begin(), summary.jobs.end(), 0,
+                                      [](int sum, const FinishedJob& job) { return sum + job.coins; });
+    const int xp = std::accumulate(summary.jobs.begin(), summary.jobs.end(), 0,
+                                   [](int sum, const FinishedJob& job) { return sum + job.xp; });
+    EXPECT_EQ(Level::GetTotalCoins(), summary.coins_before + coins);
+    EXPECT_EQ(Level::GetTotalXP(), summary.xp_before + xp);
+    EXPECT_EQ(Level::GetJobsDone(), summary.jobs_done_before + static_cast<int>(summary.jobs.size()));
+    const int distance = std::accumulate(summary.jobs.begin(), summary.jobs.end(), 0,
+                                         [](int sum, const FinishedJob& job) { return sum + job.distance; });
+    EXPECT_EQ(Level::GetTotalDistance(), summary.total_distance_before + distance);
+    EXPECT_EQ(summary.total_distance_after, Level::GetTotalDistance());
+    EXPECT_EQ(summary.coins_after, Level::GetTotalCoins());
+    EXPECT_EQ(summary.xp_after, Level::GetTotalXP());
+    EXPECT_EQ(summary.jobs_done_after, Level::GetJobsDone());
+    EXPECT_TRUE(summary.stalls.empty()) << summary.stalls.front().phase << ": " << summary.stalls.front().detail;
+}
+
+int Visits(const AutopilotSummary& summary, std::string_view panel) {
+    for (const auto& [name, count] : summary.panel_visits) {
+        if (name == panel) {
+            return count;
+        }
+    }
+    return 0;
+}
+
+TEST(AutopilotScenario, FreightJobFromTheJobPointToThePaidDelivery) {
+    TestScene scene(11);
+    TestLayout layout(scene);
+    OfferAtStation0(layout, {{3, 2, 4000},
+                             {2, 1, 7000},
+                             {9, 3, 6000},
+                             {4, 5, 3600},
+                             {5, 4, 3700},
+                             {6, 6, 3800},
+                             {7, 7, 3900},
+                             {8, 2, 4100}});
+    Autopilot pilot;
+    int frames_over_limit = 0;
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 1; }, 15 * 60 * kSecond, &frames_over_limit))
+        << Autopilot::PhaseName(pilot.CurrentPhase());
+    EXPECT_EQ(frames_over_limit, 0);
+
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 1u);
+    EXPECT_EQ(summary.jobs[0].cargo, 2);
+    EXPECT_EQ(summary.jobs[0].from, 0);
+    EXPECT_EQ(summary.jobs[0].to, 1);
+    EXPECT_EQ(summary.jobs[0].coins, 7000);
+    EXPECT_GT(summary.jobs[0].xp, 0) << "kept below the limits";
+    ExpectStoreMatchesSummary(summary);
+    EXPECT_EQ(Visits(summary, "Panel_StationPoint"), 1);
+    EXPECT_EQ(Visits(summary, "Panel_StationJobs"), 1);
+    EXPECT_EQ(Visits(summary, "Panel_ChooseReverse"), 1);
+    EXPECT_EQ(Visits(summary, "Panel_FinishJob"), 1);
+    EXPECT_EQ(Visits(summary, "Panel_Left_Doors"), 0) << "a freight set has no doors";
+}
+
+// A first run: the introduction, every tutorial page and the horn page are answered on the way, and after the
+// first delivery the autopilot goes on to the nearest job point and delivers again.
+TEST(AutopilotScenario, FirstRunAnswersTheTutorialsAndGoesOnToTheNextJob) {
+    TestScene scene(15);
+    TestLayout layout(scene, {.firsttime = 0});
+    OfferAtStation0(layout, {{3, 2, 4000},
+                             {2, 1, 7000},
+                             {9, 3, 6000},
+                             {4, 5, 3600},
+                             {5, 4, 3700},
+                             {6, 6, 3800},
+                             {7, 7, 3900},
+                             {8, 2, 4100}});
+    Autopilot pilot;
+    int frames_over_limit = 0;
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 2; }, 40 * 60 * kSecond, &frames_over_limit))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 2u);
+    EXPECT_EQ(summary.jobs[0].to, 1);
+    EXPECT_EQ(summary.jobs[1].from, 1) << "the nearest job point after city 1 is its own";
+    EXPECT_EQ(frames_over_limit, 0);
+    ExpectStoreMatchesSummary(summary);
+    for (const char* page : {"Panel_Tutorial_0", "Panel_Tutorial_1", "Panel_Tutorial_2", "Panel_Tutorial_Horn"}) {
+        EXPECT_EQ(Visits(summary, page), 1) << page;
+    }
+    EXPECT_EQ(Level::GetFirstTimeTutorial(), 1);
+}
+
+// Boards at the platform, stops at the halt on the way (its bonus), lets the passengers off at the destination.
+TEST(AutopilotScenario, PassengerJobWithAHalt) {
+    TestScene scene(12);
+    TestLayout layout(scene);
+    OfferAtStation0(layout, {{3, 2, 4000},
+                             {9, 1, 7000},
+                             {2, 3, 6000},
+                             {4, 5, 3600},
+                             {5, 4, 3700},
+                             {6, 6, 3800},
+                             {7, 7, 3900},
+                             {8, 2, 4100}});
+    Autopilot pilot;
+    int frames_over_limit = 0;
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 1; }, 20 * 60 * kSecond, &frames_over_limit))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    EXPECT_EQ(frames_over_limit, 0);
+
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 1u);
+    EXPECT_EQ(summary.jobs[0].cargo, 9);
+    EXPECT_EQ(summary.jobs[0].to, 1);
+    EXPECT_GE(summary.jobs[0].xp, 500) << "the halt's bonus";
+    ExpectStoreMatchesSummary(summary);
+    EXPECT_EQ(Visits(summary, "Panel_Left_Doors"), 3) << "platform, halt and destination";
+}
+
+// A game saved on the way comes back with its wagons uncoupled at the checkpoint; the autopilot rescues the
+// train there through the pause panel, couples again and delivers.
+TEST(AutopilotScenario, SavedGameRestoredRescuedAndFinished) {
+    test::TempDir temp;
+    const std::filesystem::path save = temp / "prefs.sqlite3";
+    const auto use_save = [&save] {
+        Preferences::Use(OpenSqliteStore(save).store);
+        Level::SetFirstTimeTutorial(1);
+    };
+    {
+        TestScene scene(13);
+        TestLayout layout(scene, {.firsttime = 1, .devicerange = 0, .before_start = use_save});
+        OfferAtStation0(layout, {{3, 2, 7000},
+                                 {9, 1, 4000},
+                                 {2, 3, 6000},
+                                 {4, 5, 3600},
+                                 {5, 4, 3700},
+                                 {6, 6, 3800},
+                                 {7, 7, 3900},
+                                 {8, 1, 4100}});
+        Autopilot pilot;
+        // Past station 1's checkpoint with the set coupled, on the way to city 2; the pause saves there.
+        ASSERT_TRUE(Play(
+            layout, pilot,
+            [&] { return layout.Train()->vagons_attached && layout.Train()->transform().Position().z > 900.0f; },
+            15 * 60 * kSecond));
+        layout.Press("pause_");
+        ASSERT_EQ(Level::GetSavedOnce(), 1);
+    }
+
+    TestScene scene(14);
+    TestLayout layout(scene, {.firsttime = 1, .devicerange = 0, .before_start = use_save});
+    MainGameplay& main = layout.Main();
+    ASSERT_TRUE(main.current_job) << "the job comes back with the save";
+    EXPECT_EQ(main.current_job->dest_station_id, 2);
+    EXPECT_FALSE(layout.Train()->vagons_attached);
+    EXPECT_NEAR(layout.Train()->transform().Position().z, TestLayout::StationZ(1) + TestLayout::kCheckpointOffset,
+                1.0f);
+    const int coins_before = Level::GetTotalCoins();
+
+    Autopilot pilot;
+    pilot.RequestRescue();
+    Ref<TrainController> restored = layout.Train();
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 1; }, 15 * 60 * kSecond))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    EXPECT_FALSE(restored) << "the rescue rebuilt the train";
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 1u);
+    EXPECT_EQ(summary.jobs[0].coins, 7000);
+    EXPECT_EQ(summary.coins_before, coins_before);
+    ExpectStoreMatchesSummary(summary);
+    EXPECT_EQ(Visits(summary, "Panel_Pause"), 1);
+}
+
+} // namespace
+} // namespace rh

@@ -1,0 +1,190 @@
+#include "app/Presentation.h"
+#include "frontend/FlyPanel.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/LsanSuppressions.h"
+#include "platform/render/XvfbDisplay.h"
+#include "platform/ui/Widget.h"
+#include "railway/Path_choose.h"
+#include "session/InputController.h"
+#include "session/Job.h"
+#include "session/MainGameplay.h"
+#include "support/TempDir.h"
+#include "support/TestLayout.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// Read by the leak sanitizer when the tests run under it; unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+    return rh::test::GlLeakSuppressionText();
+}
+
+namespace rh {
+namespace {
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Shot Load(const std::filesystem::path& file) {
+    Shot shot;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &shot.width, &shot.height, &channels, 3);
+    if (pixels != nullptr) {
+        shot.rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.width) * shot.height * 3);
+        stbi_image_free(pixels);
+    }
+    return shot;
+}
+
+int DistinctColours(const Shot& shot) {
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < shot.rgb.size(); i += 3 * 11) {
+        colours.insert(shot.rgb[i] | shot.rgb[i + 1] << 8 | shot.rgb[i + 2] << 16);
+    }
+    return static_cast<int>(colours.size());
+}
+
+double DifferingShare(const Shot& a, const Shot& b) {
+    std::size_t differing = 0;
+    const std::size_t pixels = std::min(a.rgb.size(), b.rgb.size()) / 3;
+    for (std::size_t p = 0; p < pixels; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(a.rgb[p * 3 + c] - b.rgb[p * 3 + c]) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return pixels > 0 ? static_cast<double>(differing) / static_cast<double>(pixels) : 0.0;
+}
+
+/// A windowed session on a private X server, driven by scripted taps and keys.
+class WindowedSession {
+public:
+    WindowedSession(test::TestLayout& layout, std::unique_ptr<Presentation> presentation)
+        : layout_(layout), presentation_(std::move(presentation)) {}
+    ~WindowedSession() { presentation_->Detach(layout_.Scene().engine()); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            presentation_->BeginFrame();
+            layout_.Scene().Step(1);
+            presentation_->EndFrame(nullptr);
+        }
+    }
+    Shot Screenshot(const std::filesystem::path& file) {
+        presentation_->BeginFrame();
+        layout_.Scene().Step(1);
+        const std::string error = presentation_->EndFrame(&file);
+        EXPECT_TRUE(error.empty()) << error;
+        return Load(file);
+    }
+    void Key(KeyCode key) {
+        Input::Script().KeyDown(key, Time::frameCount() + 1);
+        Input::Script().KeyUp(key, Time::frameCount() + 2);
+        Frames(3);
+    }
+    /// A finger on the middle of the control's button, as the player taps it.
+    void Tap(std::string_view flag) {
+        InputController& control = layout_.Button(flag);
+        const Vector2 centre = control.gameObject().GetComponent<Widget>()->ScreenRect().Center();
+        Input::Script().Tap(0, centre, Time::frameCount() + 1);
+        Frames(3);
+    }
+
+private:
+    test::TestLayout& layout_;
+    std::unique_ptr<Presentation> presentation_;
+};
+
+test::XvfbDisplay& SharedDisplay() {
+    static test::XvfbDisplay display;
+    return display;
+}
+
+TEST(HudScreens, PlayingThroughThePanelsShowsEachOnScreen) {
+    if (!SharedDisplay().ok()) {
+        GTEST_SKIP() << "no X server for render tests: " << SharedDisplay().reason();
+    }
+    test::UseGlLeakSuppressions();
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    std::string error;
+    std::unique_ptr<Presentation> presentation =
+        Presentation::Open({.width = 1280, .height = 720, .resizable = false, .lang_dir = {}}, error);
+    if (!presentation) {
+        GTEST_SKIP() << "no window: " << error;
+    }
+    TestScene scene;
+    test::TestLayout layout(scene);
+    ASSERT_TRUE(presentation->Attach(scene.engine(), error)) << error;
+    WindowedSession session(layout, std::move(presentation));
+    MainGameplay& main = layout.Main();
+    test::TempDir dir;
+    std::map<std::string, Shot> shots;
+
+    // Past the opening fade.
+    session.Frames(110);
+    shots["dashboard"] = session.Screenshot(dir / "dashboard.png");
+
+    session.Key(KeyCode::Escape);
+    ASSERT_TRUE(MainGameplay::paused);
+    shots["pause"] = session.Screenshot(dir / "pause.png");
+
+    session.Tap("trains_garage");
+    ASSERT_TRUE(main.Panel_Garage->active);
+    shots["garage"] = session.Screenshot(dir / "garage.png");
+    session.Key(KeyCode::Escape);
+    session.Key(KeyCode::Escape);
+    ASSERT_FALSE(MainGameplay::paused);
+
+    session.Tap("radio_panel");
+    session.Frames(25);
+    ASSERT_TRUE(main.Panel_RadioStation->active);
+    shots["radio"] = session.Screenshot(dir / "radio.png");
+    session.Key(KeyCode::Escape);
+    ASSERT_FALSE(main.Panel_RadioStation->active);
+
+    // At a job point, as its zone would do: the station's offer, then the list.
+    main.PointTrainStation(true, 0);
+    main.Panel_StationPoint->Show(false);
+    session.Frames(2);
+    session.Tap("show_jobs");
+    ASSERT_TRUE(main.Panel_StationJobs->active);
+    shots["jobs"] = session.Screenshot(dir / "jobs.png");
+    session.Key(KeyCode::Alpha1);
+    ASSERT_TRUE(main.current_job);
+
+    // A junction ahead asks, as its zone would.
+    session.Frames(120);
+    main.current_chooseway = layout.MainJunction().zone->GetComponent<Path_choose>();
+    main.ChoosePath(true);
+    shots["route choice"] = session.Screenshot(dir / "choice.png");
+    session.Key(KeyCode::RightArrow);
+    EXPECT_FALSE(main.Panel_Choose->active);
+    EXPECT_TRUE(layout.MainJunction().right_guide->activeSelf());
+
+    for (const auto& [name, shot] : shots) {
+        ASSERT_EQ(shot.width, 1280) << name;
+        ASSERT_EQ(shot.height, 720) << name;
+        EXPECT_GT(DistinctColours(shot), 30) << name << " looks blank";
+    }
+    for (auto a = shots.begin(); a != shots.end(); ++a) {
+        for (auto b = std::next(a); b != shots.end(); ++b) {
+            EXPECT_GT(DifferingShare(a->second, b->second), 0.02) << a->first << " and " << b->first << " look alike";
+        }
+    }
+}
+
+} // namespace
+} // namespace rh

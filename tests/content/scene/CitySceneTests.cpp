@@ -1,0 +1,285 @@
+#include "content/scene/CitySceneBuilder.h"
+#include "content/scene/ContentLayers.h"
+#include "content/scene/SceneryBuilder.h"
+#include "content/world/CityGenerator_Parts.h"
+#include "content/world/CityTestRail.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TestScene.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavGeometryCollector.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace rh {
+namespace {
+
+const WorldDescription& World() {
+    return city_test::ArcWorld();
+}
+
+/// "Gameplay"'s cities and near scenery and "MapB"'s extra scenery, built headless in one test scene.
+class CityScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SceneManager::Register("CityTest", [this](Scene& scene, const std::shared_ptr<const void>&) {
+            made_ = BuildCityScenery(scene, World().cities, World().scenery);
+            far_ = BuildMapBScenery(scene, World().cities, World().scenery);
+        });
+        SceneManager::LoadScene("CityTest");
+        test_.Step(1);
+        near_ = GameObject::Find("Scenery");
+        ASSERT_NE(made_.root, nullptr);
+        ASSERT_NE(near_, nullptr);
+        ASSERT_NE(far_, nullptr);
+    }
+    std::vector<MeshRenderer*> Renderers() const {
+        std::vector<MeshRenderer*> all;
+        for (GameObject* root : {made_.root, near_, far_}) {
+            for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(true)) {
+                all.push_back(renderer);
+            }
+        }
+        return all;
+    }
+
+    TestScene test_;
+    CitySceneObjects made_;
+    GameObject* near_ = nullptr;
+    GameObject* far_ = nullptr;
+};
+
+TEST_F(CityScene, EveryKindOfObjectLandsOnItsOwnLayer) {
+    const std::vector<std::pair<std::string, int>> layers = {{"city_buildings", ContentLayers::kCityBuildings},
+                                                             {"mapb_buildings", ContentLayers::kExtraBuildings},
+                                                             {"city_asphalt", ContentLayers::kRoads},
+                                                             {"city_markings", ContentLayers::kRoads},
+                                                             {"city_sidewalks", ContentLayers::kRoads},
+                                                             {"city_street", ContentLayers::kStreetObjects},
+                                                             {"city_lamp_", ContentLayers::kStreetObjects},
+                                                             {"city_boom", ContentLayers::kStreetObjects},
+                                                             {"city_gate", ContentLayers::kStreetObjects},
+                                                             {"city_halo", ContentLayers::kStreetObjects},
+                                                             {"tree_", ContentLayers::kVegetation},
+                                                             {"prop_rock", ContentLayers::kStreetObjects},
+                                                             {"prop_haystack", ContentLayers::kStreetObjects},
+                                                             {"prop_farmhouse", ContentLayers::kExtraBuildings},
+                                                             {"prop_barn", ContentLayers::kExtraBuildings},
+                                                             {"terrain_", ContentLayers::kTerrain},
+                                                             {"river", ContentLayers::kTerrain},
+                                                             {"crossing_track", ContentLayers::kTerrain},
+                                                             {"crossing_rails", ContentLayers::kTerrain},
+                                                             {"crossing_loco", 0},
+                                                             {"crossing_wagon", 0}};
+    std::map<std::string, int> found;
+    for (MeshRenderer* renderer : Renderers()) {
+        bool known = false;
+        for (const auto& [prefix, layer] : layers) {
+            if (renderer->mesh.rfind(prefix, 0) == 0) {
+                EXPECT_EQ(renderer->gameObject().Layer(), layer) << renderer->mesh;
+                ++found[prefix];
+                known = true;
+            }
+        }
+        EXPECT_TRUE(known) << "unexpected mesh " << renderer->mesh;
+        EXPECT_NE(MeshLibrary::Get().FindMesh(renderer->mesh), nullptr) << renderer->mesh;
+    }
+    for (const auto& [prefix, layer] : layers) {
+        EXPECT_GT(found[prefix], 0) << prefix << " was never built";
+    }
+}
+
+TEST_F(CityScene, GameplayHoldsTheNearSceneryAndMapBTheExtra) {
+    int near_trees = 0, extra_trees = 0;
+    for (const Tree& tree : World().scenery.trees) {
+        (tree.extra ? extra_trees : near_trees) += 1;
+    }
+    auto trees_under = [](GameObject* root) {
+        int count = 0;
+        for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(true)) {
+            count += renderer->mesh.rfind("tree_", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(trees_under(near_), near_trees);
+    EXPECT_EQ(trees_under(far_), extra_trees);
+    EXPECT_GT(extra_trees, near_trees) << "the far scenery is the dense one";
+    // Static geometry is merged per 64 m square: far fewer objects than buildings.
+    int building_objects = 0;
+    for (MeshRenderer* renderer : made_.root->GetComponentsInChildren<MeshRenderer>(true)) {
+        building_objects += renderer->mesh.rfind("city_buildings", 0) == 0 ? 1 : 0;
+        EXPECT_TRUE(renderer->isStatic || renderer->mesh.rfind("city_lamp_", 0) == 0 ||
+                    renderer->mesh.rfind("city_halo", 0) == 0 || renderer->mesh.rfind("city_boom", 0) == 0 ||
+                    renderer->mesh.rfind("city_gate", 0) == 0 || renderer->mesh.rfind("crossing_", 0) == 0)
+            << renderer->mesh << " should be static";
+    }
+    EXPECT_LT(building_objects * 3, static_cast<int>(World().cities.buildings.size()));
+}
+
+// Every vertex of the cities, trees and props keeps out of the space a train sweeps.
+TEST_F(CityScene, NothingBuiltStandsInTheTrackClearance) {
+    TrackFootprint track;
+    for (const RailTrack& rail : World().rail.tracks) {
+        track.tracks.push_back({rail.points});
+    }
+    const city_gen::TrackIndex index(track);
+    int checked = 0;
+    for (MeshRenderer* renderer : Renderers()) {
+        const std::string& name = renderer->mesh;
+        if (name.rfind("terrain_", 0) == 0 || name.rfind("river", 0) == 0) {
+            continue; // the ground lies under the bed, checked with the scenery
+        }
+        const auto mesh = MeshLibrary::Get().FindMesh(name);
+        const Matrix4 model = renderer->transform().LocalToWorldMatrix();
+        for (const Vector3& local : mesh->positions) {
+            const Vector3 p = Vector3(model * glm::vec4(local, 1.0f));
+            float rail_top = 0.0f;
+            const float d = index.Distance(p, kTrackClearanceHalfWidth, &rail_top);
+            if (d < kTrackClearanceHalfWidth && p.y < rail_top + 6.0f) {
+                ADD_FAILURE() << name << " vertex at " << p.x << ", " << p.y << ", " << p.z << " is " << d
+                              << " m from a track";
+                return;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
+TEST_F(CityScene, RoadPlacesCarryTheirTaggedTriggerVolumes) {
+    auto volume = [](GameObject* parent, const char* name) -> BoxCollider* {
+        for (Transform* child : parent->transform().Children()) {
+            if (child->gameObject().Name() == name) {
+                return child->gameObject().GetComponent<BoxCollider>();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(made_.traffic_lights.size(), World().cities.traffic_lights.size());
+    for (std::size_t i = 0; i < made_.traffic_lights.size(); ++i) {
+        const auto parts = made_.traffic_lights[i]->transform().Children();
+        ASSERT_EQ(parts.size(), World().cities.traffic_lights[i].heads.size());
+        for (Transform* part : parts) {
+            auto* box = part->gameObject().GetComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isTrigger);
+            EXPECT_EQ(part->gameObject().Tag(), "semaforOff");
+            int lit = 0;
+            for (Transform* lamp : part->Children()) {
+                lit += lamp->gameObject().activeSelf() ? 1 : 0;
+            }
+            EXPECT_EQ(part->Children().size(), 3u);
+            EXPECT_EQ(lit, 1);
+        }
+    }
+    for (GameObject* give_way : made_.give_ways) {
+        ASSERT_NE(volume(give_way, "cedeaza_traffic"), nullptr);
+        EXPECT_EQ(volume(give_way, "cedeaza_traffic")->gameObject().Tag(), "cedeaza_traffic");
+        EXPECT_EQ(volume(give_way, "control_cedeaza")->gameObject().Tag(), "control_cedeaza");
+        EXPECT_NE(volume(give_way, "control_trigger"), nullptr);
+    }
+    for (GameObject* zebra : made_.pedestrian_crossings) {
+        for (const char* name : {"trigger_masini", "trigger_om", "traffic_stop_0", "traffic_stop_1"}) {
+            EXPECT_NE(volume(zebra, name), nullptr) << name;
+        }
+    }
+    for (GameObject* barrier : made_.barriers) {
+        ASSERT_NE(volume(barrier, "barrier"), nullptr);
+        EXPECT_EQ(volume(barrier, "barrier")->gameObject().Tag(), "barrier");
+    }
+    ASSERT_EQ(made_.level_crossings.size(), 1u);
+    GameObject* crossing = made_.level_crossings.front();
+    for (const char* name : {"dont_cross0", "dont_cross1", "trigger"}) {
+        ASSERT_NE(volume(crossing, name), nullptr) << name;
+        EXPECT_EQ(volume(crossing, name)->gameObject().Tag(), "Untagged") << name;
+    }
+    GameObject* train = nullptr;
+    for (Transform* child : crossing->transform().Children()) {
+        if (child->gameObject().Name() == "train") {
+            train = &child->gameObject();
+        }
+    }
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->Tag(), "train");
+    ASSERT_NE(train->GetComponent<RigidBody>(), nullptr);
+    EXPECT_TRUE(train->GetComponent<RigidBody>()->isKinematic);
+    std::map<std::string, int> markers;
+    for (const MarkerVolume& marker : World().cities.markers) {
+        ++markers[marker.tag];
+    }
+    for (const auto& [tag, count] : markers) {
+        EXPECT_EQ(static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()), count) << tag;
+    }
+}
+
+// The overhead map's route can run along the roads: their surfaces reach the navigation geometry, where they lie.
+TEST_F(CityScene, RoadSurfacesReachTheNavigationGeometry) {
+    GameObject& surface = GameObject::Create("NavSurface");
+    AddRoadNavColliders(surface, World().cities);
+    const NavGeometry geometry = CollectWalkableGeometry({&surface});
+    ASSERT_FALSE(geometry.Empty());
+    // Every ribbon's first point lies on a collected triangle's corner (within the ribbon's half width).
+    for (const RoadRibbon& ribbon : World().cities.ribbons) {
+        const Vector3 start = ribbon.path.front();
+        const bool covered = std::any_of(geometry.vertices.begin(), geometry.vertices.end(), [&](const Vector3& v) {
+            return std::hypot(v.x - start.x, v.z - start.z) <= ribbon.width * 0.5f + 0.01f &&
+                   std::abs(v.y - start.y) < 0.5f;
+        });
+        EXPECT_TRUE(covered) << "road at " << start.x << ", " << start.z;
+    }
+}
+
+// The barrier component to come plays these clips by name; they must move the part they are meant for.
+TEST_F(CityScene, BoomsSwingAndGatesSlideByTheirNamedClips) {
+    int booms = 0, gates = 0;
+    for (GameObject* barrier : made_.barriers) {
+        auto* animation = barrier->GetComponent<Animation>();
+        ASSERT_NE(animation, nullptr);
+        Transform* part = nullptr;
+        for (Transform* child : barrier->transform().Children()) {
+            if (child->gameObject().Name() == "boom" || child->gameObject().Name() == "gate") {
+                part = child;
+            }
+        }
+        ASSERT_NE(part, nullptr);
+        const auto tip = [&] { return part->TransformPoint(Vector3(0.0f, 0.0f, 1.0f)); };
+        const bool gate = part->gameObject().Name() == "gate";
+        const char* open = gate ? "sliding_gate" : "open fast";
+        const char* close = gate ? "sliding_gate_close" : "close fast";
+        ASSERT_TRUE(animation->Play(close));
+        test_.Step(300);
+        const Vector3 shut = tip();
+        ASSERT_TRUE(animation->Play(open));
+        test_.Step(300);
+        const Vector3 opened = tip();
+        if (gate) {
+            // The leaf slides along its own line, out of the road.
+            EXPECT_GT(glm::length(opened - shut), 3.0f);
+            EXPECT_NEAR(opened.y, shut.y, 0.01f);
+            ++gates;
+        } else {
+            EXPECT_GT(opened.y - shut.y, 0.8f) << "an open boom points up";
+            ++booms;
+        }
+        if (gate) {
+            ASSERT_TRUE(animation->Play("closing"));
+            test_.Step(300);
+            EXPECT_NEAR(glm::length(tip() - shut), 0.0f, 0.01f);
+        }
+    }
+    EXPECT_EQ(booms, 2);
+    EXPECT_EQ(gates, 1);
+}
+
+} // namespace
+} // namespace rh

@@ -1,0 +1,342 @@
+#include "content/rig/GameplayRig.h"
+#include "content/scene/GameplayScene.h"
+#include "content/traffic/TrafficTemplatesRegistry.h"
+#include "content/vehicles/VehicleTemplates.h"
+#include "content/world/WorldLoader.h"
+#include "frontend/FlyPanel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TestScene.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/Collider.h"
+#include "platform/rail/RailVehicle.h"
+#include "platform/rail/RailWorld.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/ui/Slider.h"
+#include "session/InputController.h"
+#include "session/Job.h"
+#include "session/MainGameplay.h"
+#include "session/TrainStation.h"
+#include "store/Level.h"
+#include "train/LastPosSpawnPoint.h"
+#include "train/TrainControlAnimated.h"
+#include "train/TrainController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace rh {
+namespace {
+
+constexpr int kSecond = 60;
+
+/// A fresh store (first run over, device range 0) and the game's templates, as the game has them when it
+/// loads "Gameplay".
+class GameplaySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::Use(MakeMemoryStore());
+        Level::SetFirstTimeTutorial(1);
+        Level::SetDeviceRange(0);
+        ASSERT_TRUE(RegisterVehicleTemplates());
+        RegisterTrafficTemplates();
+        world_ = SharedWorld();
+        ASSERT_NE(world_, nullptr);
+    }
+    void TearDown() override { Preferences::Reset(); }
+
+    GameplayRig Build() {
+        GameObject& anchor = scene_.Create("anchor");
+        GameplayRig rig = BuildGameplayScene(*anchor.GetScene(), *world_);
+        scene_.Step(kSecond);
+        return rig;
+    }
+
+    /// Keeps a finger on the power slider at `power` until `arrived` holds; false when it never did.
+    bool Drive(GameplayRig& rig, float power, const std::function<bool()>& arrived, int max_frames,
+               const std::function<void()>& each_frame = nullptr) {
+        rig.Control("slider")->OnPress(true);
+        bool done = false;
+        for (int frame = 0; frame < max_frames && !done; ++frame) {
+            rig.power_slider->SetValue(power);
+            scene_.Step(1);
+            if (each_frame) {
+                each_frame();
+            }
+            done = arrived();
+        }
+        rig.Control("slider")->OnPress(false);
+        return done;
+    }
+
+    /// Puts the session's locomotive on the main line at `chainage`, facing the way the line runs, without
+    /// sweeping it through the zones in between (its colliders are off over the jump).
+    void PlaceTrain(GameplayRig& rig, float chainage) {
+        const RailDescription& rail = world_->rail;
+        const auto k = static_cast<std::size_t>(
+            std::upper_bound(rail.main_line_chainage.begin(), rail.main_line_chainage.end(), chainage) -
+            rail.main_line_chainage.begin() - 1);
+        const RailTrack& track = rail.tracks[static_cast<std::size_t>(rail.main_line[k])];
+        const auto point = static_cast<std::size_t>((chainage - rail.main_line_chainage[k]) / kRailPointSpacing);
+        TrackNetwork& network = Engine::Current().Service<RailWorld>().Network();
+        const auto nearest = network.Nearest(track.points[point], 2.0f);
+        ASSERT_TRUE(nearest);
+        auto* vehicle = rig.main->train->gameObject().GetComponent<RailVehicle>();
+        std::vector<Collider*> switched_off;
+        for (Collider* collider : vehicle->gameObject().GetComponentsInChildren<Collider>()) {
+            if (collider->enabled()) {
+                collider->SetEnabled(false);
+                switched_off.push_back(collider);
+            }
+        }
+        const Vector3 along = track.points[point + 1] - track.points[point];
+        vehicle->PlaceOnTrack(nearest->location, glm::dot(network.PoseAt(nearest->location).tangent, along) > 0.0f);
+        vehicle->SetSpeed(0.0f);
+        scene_.Step(2);
+        for (Collider* collider : switched_off) {
+            collider->SetEnabled(true);
+        }
+    }
+
+    /// How far the locomotive is from the nearest point of the track named `name`.
+    float DistanceToTrack(GameplayRig& rig, const std::string& name) const {
+        return DistanceToTrack(name, rig.main->train->transform().Position());
+    }
+    float DistanceToTrack(const std::string& name, const Vector3& at) const {
+        float best = std::numeric_limits<float>::max();
+        for (const RailTrack& track : world_->rail.tracks) {
+            for (std::size_t i = 0; track.name == name && i + 1 < track.points.size(); ++i) {
+                const Vector3 a = track.points[i];
+                const Vector3 ab = track.points[i + 1] - a;
+                const float f = std::clamp(glm::dot(at - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                best = std::min(best, glm::length(a + ab * f - at));
+            }
+        }
+        return best;
+    }
+
+    /// Keeps a finger on the power slider, pulling while the train is slower than `target_mph()` and braking when
+    /// faster, until `arrived` holds.
+    bool DriveAt(GameplayRig& rig, const std::function<float()>& target_mph, const std::function<bool()>& arrived,
+                 int max_frames) {
+        rig.Control("slider")->OnPress(true);
+        bool done = false;
+        for (int frame = 0; frame < max_frames && !done; ++frame) {
+            rig.power_slider->SetValue(rig.main->train->speed > target_mph() ? 0.0f : 0.6f);
+            scene_.Step(1);
+            done = arrived();
+        }
+        rig.Control("slider")->OnPress(false);
+        return done;
+    }
+
+    void Press(GameplayRig& rig, const char* flag) {
+        InputController* control = rig.Control(flag);
+        ASSERT_NE(control, nullptr) << flag;
+        control->OnPress(true);
+        control->OnPress(false);
+    }
+
+    TestScene scene_;
+    std::shared_ptr<const WorldDescription> world_;
+};
+
+TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
+    RegisterGameplayScenes();
+    ASSERT_TRUE(SceneManager::IsRegistered("MapB"));
+    SceneManager::LoadScene("Gameplay");
+    scene_.Step(kSecond);
+    ASSERT_NE(SceneManager::GetSceneByName("Gameplay"), nullptr);
+    for (int id = 0; id < 8; ++id) {
+        GameObject* station = GameObject::Find("TrainStation" + std::to_string(id));
+        ASSERT_NE(station, nullptr) << id;
+        EXPECT_EQ(station->GetComponent<TrainStation>()->id, id);
+    }
+    GameObject* session = GameObject::Find("MainGameplay");
+    ASSERT_NE(session, nullptr);
+    const MainGameplay& main = *session->GetComponent<MainGameplay>();
+    ASSERT_TRUE(main.train);
+    const auto* vehicle = main.train->gameObject().GetComponent<RailVehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_TRUE(vehicle->IsOnTrack());
+    EXPECT_LT(glm::length(main.train->transform().Position() - world_->rail.spawnpoint_start.position), 2.0f);
+    // The far scenery loads beside it, as the session does on stronger devices.
+    SceneManager::LoadScene("MapB", LoadSceneMode::Additive);
+    scene_.Step(1);
+    ASSERT_NE(SceneManager::GetSceneByName("MapB"), nullptr);
+    EXPECT_FALSE(SceneManager::GetSceneByName("MapB")->GetRootGameObjects().empty());
+    // The minimap routes over the track beds.
+    GameObject* surface = GameObject::Find("RailNavSurface");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetComponent<NavMeshSurface>(), nullptr);
+    EXPECT_NE(surface->GetComponent<NavMeshSurface>()->nav_mesh, nullptr);
+}
+
+// From the start with the power full on: the approach's limits and city 0's checkpoint come before the job point,
+// where the train stops dead on the station panel.
+TEST_F(GameplaySceneTest, FullPowerFromTheStartReachesCityZerosJobPoint) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    std::vector<int> limits;
+    std::vector<std::string> checkpoints;
+    auto record = [&] {
+        if (limits.empty() || limits.back() != main.speedLimit) {
+            limits.push_back(main.speedLimit);
+        }
+        const std::string checkpoint = main.lastPosSpwan ? main.lastPosSpwan->gameObject().Name() : "";
+        if (!checkpoint.empty() && (checkpoints.empty() || checkpoints.back() != checkpoint)) {
+            checkpoints.push_back(checkpoint);
+        }
+    };
+    ASSERT_TRUE(Drive(
+        rig, 1.0f, [&] { return main.Panel_StationPoint->active; }, 150 * kSecond, record));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(main.current_station_id, 0);
+    EXPECT_EQ(checkpoints, std::vector<std::string>{"Checkpoint0"});
+    ASSERT_FALSE(limits.empty());
+    EXPECT_EQ(limits.back(), 30) << "the station's limit is signed before its job point";
+    const Vector3 job = world_->rail.zones[static_cast<std::size_t>(world_->rail.stations[0].job_zone)].pose.position;
+    EXPECT_LT(glm::length(main.train->transform().Position() - job), 20.0f);
+}
+
+// At a loop's split the game asks; the right way runs the train round the loop and back onto the main line.
+TEST_F(GameplaySceneTest, ChoosingTheRightWayAtALoopRunsRoundItAndRejoins) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    const auto& loops = world_->rail.tracks;
+    const auto loop =
+        std::find_if(loops.begin(), loops.end(), [](const RailTrack& t) { return t.kind == RailTrackKind::Loop; });
+    ASSERT_NE(loop, loops.end());
+    const RailZone& choose = *std::find_if(world_->rail.zones.begin(), world_->rail.zones.end(),
+                                           [&](const RailZone& z) { return z.name == loop->name + "_Choose_Way"; });
+    PlaceTrain(rig, choose.chainage - 500.0f);
+    ASSERT_TRUE(Drive(
+        rig, 1.0f, [&] { return main.Panel_Choose->active; }, 120 * kSecond));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Press(rig, "right_way");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    bool on_loop_far_from_main = false;
+    const auto& last = loop->points.back();
+    ASSERT_TRUE(Drive(
+        rig, 1.0f,
+        [&] {
+            return glm::length(main.train->transform().Position() - last) > 300.0f && on_loop_far_from_main &&
+                   DistanceToTrack(rig, loop->name) > 200.0f;
+        },
+        400 * kSecond,
+        [&] {
+            on_loop_far_from_main =
+                on_loop_far_from_main ||
+                (DistanceToTrack(rig, loop->name) < 1.0f &&
+                 glm::length(main.train->transform().Position() - loop->points[loop->points.size() / 2]) < 20.0f);
+        }));
+    EXPECT_TRUE(on_loop_far_from_main);
+}
+
+// Before the quarry spur's switch the line sets it to the through line without asking: the train never enters
+// the dead end.
+TEST_F(GameplaySceneTest, TheForcedJunctionKeepsTrainsOffTheDeadEnd) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    const auto& tracks = world_->rail.tracks;
+    const auto spur =
+        std::find_if(tracks.begin(), tracks.end(), [](const RailTrack& t) { return t.kind == RailTrackKind::Branch; });
+    ASSERT_NE(spur, tracks.end());
+    const RailZone& only = *std::find_if(world_->rail.zones.begin(), world_->rail.zones.end(),
+                                         [&](const RailZone& z) { return z.tag == "Only_Right_Way"; });
+    // Someone left the switch set for the spur; the line's own zones must set it back.
+    TrackNetwork& network = Engine::Current().Service<RailWorld>().Network();
+    const auto on_spur = network.Nearest(spur->points[spur->points.size() / 2], 1.0f);
+    ASSERT_TRUE(on_spur);
+    const TrackNodeId spur_switch = network.Segment(on_spur->location.segment).Node(SegmentSide::Start);
+    network.SetSwitch(spur_switch, SwitchBranch::Left);
+    PlaceTrain(rig, only.chainage - 400.0f);
+    float closest_to_spur_end = std::numeric_limits<float>::max();
+    Drive(
+        rig, 1.0f, [] { return false; }, 60 * kSecond,
+        [&] {
+            closest_to_spur_end =
+                std::min(closest_to_spur_end, glm::length(main.train->transform().Position() - spur->points.back()));
+        });
+    EXPECT_EQ(network.SwitchState(spur_switch), SwitchBranch::Right);
+    EXPECT_GT(closest_to_spur_end, 30.0f);
+    EXPECT_GT(DistanceToTrack(rig, spur->name), 10.0f);
+    EXPECT_FALSE(main.Panel_Choose->active);
+}
+
+// Passing a launch zone puts a computer-driven train on its own parallel track, heading the way the line runs,
+// with the track's end zone ahead of it.
+TEST_F(GameplaySceneTest, ALaunchZonePutsAnAiTrainOnItsOwnTrack) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    const RailDescription& rail = world_->rail;
+    const auto ai_track = std::find_if(rail.tracks.begin(), rail.tracks.end(),
+                                       [](const RailTrack& t) { return t.kind == RailTrackKind::AiTrack; });
+    ASSERT_NE(ai_track, rail.tracks.end());
+    const auto zone_named = [&](const std::string& name) {
+        return std::find_if(rail.zones.begin(), rail.zones.end(), [&](const RailZone& z) { return z.name == name; });
+    };
+    const auto launch = zone_named(ai_track->name + "_TrainAI");
+    const auto end = zone_named(ai_track->name + "_DistroyTrainAI");
+    ASSERT_NE(launch, rail.zones.end());
+    ASSERT_NE(end, rail.zones.end());
+    PlaceTrain(rig, launch->chainage - 150.0f);
+    ASSERT_TRUE(Drive(
+        rig, 0.5f, [&] { return bool(main.trainAI); }, 60 * kSecond));
+    scene_.Step(2);
+    auto* vehicle = main.trainAI->gameObject().GetComponent<RailVehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_TRUE(vehicle->IsOnTrack());
+    const TrackNetwork& network = Engine::Current().Service<RailWorld>().Network();
+    const TrackPose pose = network.PoseAt(vehicle->Location());
+    EXPECT_LT(DistanceToTrack(ai_track->name, pose.position), 0.5f);
+    // The track runs towards its end zone; the train faces that way.
+    const Vector3 to_end = end->pose.position - pose.position;
+    EXPECT_GT(glm::dot(main.trainAI->transform().Forward(), pose.tangent), 0.95f);
+    EXPECT_GT(glm::dot(to_end, pose.tangent), 1000.0f);
+    EXPECT_GT(DistanceToTrack(rig, ai_track->name), 5.0f) << "the player's train stays on the main line";
+}
+
+// A freight job from city 0 to city 1 on the real line: take it at the job point, back off through the reverse
+// junction onto the siding, where the locomotive's rear coupler meets the set; drive out and along the line
+// through the tunnel and over the bridges, stop at city 1's unload point and get paid.
+TEST_F(GameplaySceneTest, AFreightJobFromCityZeroIsPaidAtCityOne) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    TrainStation& destination = *main.train_stations[1];
+    ASSERT_TRUE(Drive(
+        rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
+    main.train_stations[0]->train_jobs[0]->CreateJob(2, 1, 5000, destination.unload_point.Get());
+    Press(rig, "show_jobs");
+    Press(rig, "take_job");
+    ASSERT_TRUE(main.spawned_wagons);
+    scene_.Step(10 * kSecond);
+    Press(rig, "dirchanger");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    Press(rig, "right_way");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.train->vagons_attached; }, 150 * kSecond));
+    scene_.Step(2);
+    EXPECT_GT(main.train->gameObject().GetComponent<RailVehicle>()->ConsistVehicles().size(), 2u);
+    ASSERT_TRUE(main.current_point_unload);
+    Press(rig, "dirchanger");
+    ASSERT_GT(main.train->direction, 0.0f);
+    const Vector3 unload = destination.unload_point->Position();
+    const int coins_before = Level::GetTotalCoins();
+    ASSERT_TRUE(DriveAt(
+        rig, [&] { return glm::length(main.train->transform().Position() - unload) > 500.0f ? 60.0f : 7.0f; },
+        [&] { return main.Panel_FinishJob->active; }, 600 * kSecond))
+        << "stopped " << glm::length(main.train->transform().Position() - unload) << " m from the unload point";
+    EXPECT_EQ(Level::GetTotalCoins(), coins_before + 5000);
+    EXPECT_EQ(main.current_station_id, 1);
+}
+
+} // namespace
+} // namespace rh
