@@ -63,6 +63,9 @@ std::string UsageText() {
                        "                     (starts in the Gameplay scene unless --scene says otherwise)\n"
                        "  --autopilot-job CITY  the autopilot takes jobs to CITY (id 0-7 or name);\n"
                        "                     default: the best-paid job\n"
+                       "  --view NAME        put the camera on a named view of the Gameplay world once it has\n"
+                       "                     settled: start, city, station, junction, bridge, tunnel, desert,\n"
+                       "                     snow, garage, night (starts in Gameplay unless --scene says otherwise)\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());
@@ -90,7 +93,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         const bool is_flag = name == "--help" || name == "--version" || name == "--headless" || name == "--autopilot";
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
-                                 name == "--quality" || name == "--bench" || name == "--autopilot-job";
+                                 name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
+                                 name == "--view";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -150,6 +154,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             scene_given = true;
         } else if (name == "--autopilot-job") {
             options.autopilot_job = std::string(value);
+        } else if (name == "--view") {
+            options.view = std::string(value);
         } else if (name == "--screenshot") {
             options.screenshot = std::filesystem::path(value);
         } else if (name == "--at-frame") {
@@ -188,7 +194,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         return UsageError(
             fmt::format("{} needs a window; drop --headless", options.screenshot ? "--screenshot" : "--bench render"));
     }
-    if (options.autopilot && !scene_given) {
+    if ((options.autopilot || options.view) && !scene_given) {
         options.scene = "Gameplay";
     }
     return result;

@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> quality;                      // quality preset 0..4 for this run
     bool autopilot = false;                          // the game plays itself through its controls
     std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
+    std::optional<std::string> view;                 // a named view of the Gameplay world the camera is put on
 };
 
 /// Outcome of parsing: either options to run with, or an exit code with the text to print first.

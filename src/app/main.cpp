@@ -5,6 +5,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "content/GameClips.h"
 #include "content/Scenes.h"
+#include "content/scene/ViewPoints.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/ClipBank.h"
 #include "platform/core/Engine.h"
@@ -42,6 +43,8 @@ constexpr std::int64_t kBenchWarmupFrames = 30;
 constexpr std::int64_t kBenchFrames = 300;
 // A scene that has shown no session after this many frames has none for the autopilot.
 constexpr std::int64_t kAutopilotAttachFrames = 30;
+// Frames a --view lets the gameplay session run before it takes the camera, so the scene has settled.
+constexpr int kViewSettleFrames = 30;
 // The gameplay benchmark drives for ten simulated minutes on the richest device range.
 constexpr std::int64_t kGameplayBenchFrames = 10 * 60 * 60;
 constexpr int kGameplayBenchDeviceRange = 3;
@@ -128,7 +131,9 @@ int main(int argc, char** argv) {
         presentation =
             rh::Presentation::Open({.width = 1280, .height = 720, .resizable = !options.bench, .lang_dir = {}}, error);
         if (!presentation) {
-            rh::Log::Error("Cannot open the game window: {}; run with --headless to play without one", error);
+            rh::Log::Error("Cannot open the game window: {}; run with --headless (add --autopilot to watch the game "
+                           "play itself) to play without one",
+                           error);
             rh::Preferences::Reset();
             return 1;
         }
@@ -159,13 +164,20 @@ int main(int argc, char** argv) {
             rh::Preferences::Reset();
             return 2;
         }
+        if (options.view && !rh::IsViewName(*options.view)) {
+            presentation.reset();
+            rh::Preferences::Reset();
+            return 2;
+        }
         if (options.quality) {
             rh::QualitySettings::SetQualityLevel(*options.quality);
         }
         if (presentation) {
             std::string error;
             if (!presentation->Attach(engine, error)) {
-                rh::Log::Error("{}; run with --headless to play without a window", error);
+                rh::Log::Error(
+                    "{}; run with --headless (add --autopilot to watch the game play itself) to play without a window",
+                    error);
                 presentation->Detach(engine);
                 presentation.reset();
                 rh::Preferences::Reset();
@@ -184,10 +196,17 @@ int main(int argc, char** argv) {
         rh::Log::Info("Running scene '{}'", scene);
         std::optional<rh::Autopilot> autopilot;
         if (options.autopilot) {
-            autopilot.emplace(rh::AutopilotOptions{
-                .job_city = options.autopilot_job.value_or(""), .cargo = {}, .stall_seconds = 120.0f});
+            autopilot.emplace(rh::AutopilotOptions{.job_city = options.autopilot_job.value_or(""),
+                                                   .cargo = rh::AutopilotOptions::Cargo::Any,
+                                                   .pick = rh::AutopilotOptions::Pick::BestReward,
+                                                   .stall_seconds = 120.0f});
         }
 
+        // The view waits for the session and then settles this many frames before it takes the camera.
+        std::optional<rh::ViewDirector> view;
+        if (options.view) {
+            view.emplace(*options.view, kViewSettleFrames);
+        }
         rh::FrameTimeSamples frame_ms;
         Clock::time_point run_start = Clock::now();
         Clock::time_point last_frame = run_start;
@@ -208,6 +227,9 @@ int main(int argc, char** argv) {
             const float real_dt = static_cast<float>(MillisecondsBetween(last_frame, frame_start) / 1000.0);
             last_frame = frame_start;
             engine.RunFrame(fixed_steps ? kHeadlessFrameTime : std::clamp(real_dt, 0.0f, kLongestFrameTime));
+            if (view) {
+                view->Step();
+            }
             if (autopilot) {
                 // Between frames, where a tap on the screen lands.
                 autopilot->Step();

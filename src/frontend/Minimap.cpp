@@ -39,6 +39,9 @@ void Minimap::Start() {
         if (small_map->targetTexture.empty()) {
             small_map->targetTexture = kMapTexture;
         }
+        // The corner map moves little between frames; redrawing it every third frame saves weak devices a
+        // second full scene pass most frames.
+        small_map->targetRefreshInterval = kMapRefreshInterval;
     }
     if (Camera* large_map = unused_top_isometric_camera) {
         SeeMapLayer(*large_map);

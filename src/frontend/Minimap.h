@@ -34,6 +34,8 @@ public:
     static constexpr float kRouteStartSearch = 250.0f;
     /// The small map's render target, shown by `map_widget`.
     static constexpr const char* kMapTexture = "Minimap";
+    /// Frames between redraws of the small map.
+    static constexpr int kMapRefreshInterval = 3;
 
     Ref<MainGameplay> main;
     /// The locomotive markers of the small and the large map.

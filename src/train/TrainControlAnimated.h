@@ -10,6 +10,7 @@
 
 namespace rh {
 
+class Collider;
 class MainGameplay;
 
 /// A computer-driven train: drives off at a capped speed with the same wheel torque as the player's locomotive.
@@ -35,6 +36,16 @@ public:
     float speed = 0.0f;
     std::vector<Ref<Drive_Wheel>> wheels;
     std::vector<Ref<Transform>> fake_wheels;
+
+    /// Copies the tuning to the wheels.
+    void Awake() override;
+    void Start() override;
+    /// The speed cap, then the traction rule of the player's locomotive with full torque and no reverse.
+    void Update() override;
+    /// Fake wheels, speed and engine pitch.
+    void LateUpdate() override;
+    /// A "DistroyTrainAI" zone removes the whole train.
+    void OnTriggerEnter(Collider& other) override;
 
     void Accelerate();
 };

@@ -15,6 +15,7 @@
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
 #include "store/Level.h"
+#include "train/Traction.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,8 +34,6 @@ constexpr std::uint32_t kHoldConstraints = RigidbodyConstraints::FreezePosition 
                                            RigidbodyConstraints::FreezeRotationX |
                                            RigidbodyConstraints::FreezeRotationZ;
 
-constexpr float kBrakeSoundMinSpeed = 3.0f;
-constexpr float kRestSpeed = 1.0f;
 constexpr float kWheelEffectMinSpeed = 20.0f;
 constexpr float kHornBonusRangeSquared = 300.0f * 300.0f;
 constexpr int kHornBonusXp = 100;
@@ -52,12 +51,6 @@ constexpr SteamSetting kSteamSettings[] = {
     {250.0f, 10.0f, 1.0f, 5.0f},
     {50.0f, 5.0f, 0.5f, 3.0f},
 };
-
-void StopIfPlaying(AudioSource* source) {
-    if (source != nullptr && source->isPlaying()) {
-        source->Stop();
-    }
-}
 
 void SetLamps(const std::vector<Ref<VehicleLight>>& lamps, bool on) {
     for (const Ref<VehicleLight>& lamp : lamps) {
@@ -118,54 +111,15 @@ void TrainController::Start() {
 
 void TrainController::Update() {
     const float slider_value = PowerSliderValue();
-    if (power > 0.0f) {
-        StopIfPlaying(sound_brakes);
-        torque = Mathf::Lerp(0.0f, Max_Torque * direction, slider_value);
-        brake_or_idle = false;
-        angular_drag = Idle_Drag;
-    }
-    if (power < 0.0f) {
-        if (sound_brakes) {
-            // Only a train that is really moving squeals; one already squealing keeps on above the threshold.
-            if (speed <= kBrakeSoundMinSpeed) {
-                StopIfPlaying(sound_brakes);
-            } else if (!sound_brakes->isPlaying()) {
-                sound_brakes->Play();
-            }
-        }
-        torque = 0.0f;
-        angular_drag = power * -0.5f * Brake_Drag;
-        brake_or_idle = true;
-    }
-    if (power == 0.0f) {
-        StopIfPlaying(sound_brakes);
-        torque = 0.0f;
-        angular_drag = Idle_Drag;
-        brake_or_idle = true;
-    }
+    const traction::Command command = traction::Decide(power, Mathf::Lerp(0.0f, Max_Torque * direction, slider_value),
+                                                       Brake_Drag, Idle_Drag, sound_brakes, speed);
+    torque = command.torque;
+    angular_drag = command.angular_drag;
+    brake_or_idle = command.brake_or_idle;
     // Pushing a wagon set backwards gets far less traction; it takes effect from the next frame on.
     Max_Torque = vagons_attached && direction == -1.0f ? kReverseTorqueWithWagons : initial_torque;
 
-    RigidBody* chassis = ChassisBody();
-    for (const Ref<Drive_Wheel>& wheel : wheels) {
-        if (!wheel) {
-            continue;
-        }
-        wheel->Target_Torque = torque;
-        RigidBody* wheel_body = wheel->This_RigidBody.Get();
-        if (wheel_body == nullptr) {
-            continue;
-        }
-        if (brake_or_idle) {
-            wheel_body->angularDrag = angular_drag;
-            // Nothing pulls and the train has all but stopped: bring it to rest rather than let it creep.
-            if (speed < kRestSpeed && chassis != nullptr) {
-                chassis->SetVelocity(Vector3(0.0f));
-            }
-        } else {
-            wheel_body->angularDrag = Idle_Drag;
-        }
-    }
+    traction::DriveWheels(wheels, torque, brake_or_idle, angular_drag, Idle_Drag, speed, ChassisBody());
 }
 
 void TrainController::LateUpdate() {
@@ -177,14 +131,7 @@ void TrainController::LateUpdate() {
         StopDead();
         entered_station_collider = false;
     }
-    if (!fake_wheels.empty() && !wheels.empty() && wheels.front()) {
-        const Vector3 wheel_angles = wheels.front()->transform().EulerAngles();
-        for (const Ref<Transform>& fake_wheel : fake_wheels) {
-            if (fake_wheel) {
-                fake_wheel->SetEulerAngles(wheel_angles);
-            }
-        }
-    }
+    traction::TurnFakeWheels(wheels, fake_wheels);
     if (RigidBody* chassis = ChassisBody()) {
         speed = glm::length(chassis->velocity()) * kSpeedPerUnit;
     }

@@ -1,7 +1,6 @@
 #include "app/autopilot/Autopilot.h"
 #include "frontend/FlyPanel.h"
 #include "platform/store/PreferencesStore.h"
-#include "platform/ui/Slider.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
@@ -12,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 
@@ -52,15 +49,6 @@ bool Play(TestLayout& layout, Autopilot& pilot, const std::function<bool()>& don
             train->speed > static_cast<float>(layout.Main().speedLimit)) {
             ++*frames_over_limit;
         }
-        if (std::getenv("AP_TRACE") && frame % 300 == 0 && layout.Train()) {
-            std::printf(
-                "t=%d phase=%s z=%.1f x=%.1f speed=%.1f dir=%.0f power=%.2f slider=%.2f limit=%d att=%d togo=%.1f %s\n",
-                frame / 60, std::string(Autopilot::PhaseName(pilot.CurrentPhase())).c_str(),
-                layout.Train()->transform().Position().z, layout.Train()->transform().Position().x,
-                layout.Train()->speed, layout.Train()->direction, layout.Train()->power, layout.PowerSlider().value(),
-                layout.Main().speedLimit, layout.Train()->vagons_attached, pilot.DistanceToGo(),
-                std::string(pilot.Doing()).c_str());
-        }
         if (done()) {
             return true;
         }
@@ -79,10 +67,6 @@ void ExpectStoreMatchesSummary(const AutopilotSummary& summary) {
     const int distance = std::accumulate(summary.jobs.begin(), summary.jobs.end(), 0,
                                          [](int sum, const FinishedJob& job) { return sum + job.distance; });
     EXPECT_EQ(Level::GetTotalDistance(), summary.total_distance_before + distance);
-    EXPECT_EQ(summary.total_distance_after, Level::GetTotalDistance());
-    EXPECT_EQ(summary.coins_after, Level::GetTotalCoins());
-    EXPECT_EQ(summary.xp_after, Level::GetTotalXP());
-    EXPECT_EQ(summary.jobs_done_after, Level::GetJobsDone());
     EXPECT_TRUE(summary.stalls.empty()) << summary.stalls.front().phase << ": " << summary.stalls.front().detail;
 }
 

@@ -87,10 +87,17 @@ void Autopilot::Step() {
         HoldHorn(false);
     }
     CheckProgress();
-    summary_.coins_after = Level::GetTotalCoins();
-    summary_.xp_after = Level::GetTotalXP();
-    summary_.jobs_done_after = Level::GetJobsDone();
-    summary_.total_distance_after = Level::GetTotalDistance();
+}
+
+const AutopilotSummary& Autopilot::Summary() const {
+    // Read when asked rather than every frame: each is a query of the save.
+    if (attached_once_) {
+        summary_.coins_after = Level::GetTotalCoins();
+        summary_.xp_after = Level::GetTotalXP();
+        summary_.jobs_done_after = Level::GetJobsDone();
+        summary_.total_distance_after = Level::GetTotalDistance();
+    }
+    return summary_;
 }
 
 bool Autopilot::Attach() {

@@ -57,8 +57,8 @@ public:
     void RequestRescue() { rescue_requested_ = true; }
 
     Phase CurrentPhase() const { return phase_; }
-    /// Jobs finished, balances, panel visits and stalls so far; the balances "after" are those of the last step.
-    const AutopilotSummary& Summary() const { return summary_; }
+    /// Jobs finished, balances, panel visits and stalls so far; the balances "after" are those of the save now.
+    const AutopilotSummary& Summary() const;
     /// Along the planned route to the current goal, in units; 0 without one.
     float DistanceToGo() const { return to_go_; }
     /// What the last step did, in a few words (for logs and stall reports).
@@ -127,7 +127,7 @@ private:
     Ref<MainGameplay> main_ref_;
     bool attached_once_ = false;
     Phase phase_ = Phase::WaitSession;
-    AutopilotSummary summary_;
+    mutable AutopilotSummary summary_;
 
     std::vector<std::pair<FlyPanel*, bool>> panel_shown_;
     std::vector<std::pair<FlyPanel*, double>> answered_;

@@ -9,7 +9,6 @@
 #include "frontend/FlyPanel.h"
 #include "frontend/Minimap.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Localization.h"
@@ -31,8 +30,8 @@ void BuildCamera(GameplayRig& rig, const GameplayWorld& world) {
     camera.cullingMask &= ~(1u << Minimap::kMapLayer);
     camera_object.AddComponent<AudioListener>();
     auto& control = camera_object.AddComponent<CameraControl>();
-    // The exterior orbit and the cab view are found on the camera object; the others are scene references.
-    // Far enough out to see the whole of the longest locomotive until the spawn sets the locomotive's own limits.
+    // The exterior orbit and the cab view are found on the camera object; the others are scene references. The
+    // orbit starts far enough out to show the longest locomotive whole.
     camera_object.AddComponent<CamTouchExt>().distance = 20.0f;
     camera_object.AddComponent<CamTouchInt>();
     control.cam_front = &camera_object.AddComponent<FrontCamera>();

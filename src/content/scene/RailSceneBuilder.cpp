@@ -1,6 +1,7 @@
 #include "content/scene/RailSceneBuilder.h"
 
 #include "content/scene/RailSceneMeshes.h"
+#include "content/traffic/HaltPassengers.h"
 #include "content/traffic/MarkerTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -23,6 +24,8 @@
 namespace rh {
 
 namespace {
+
+constexpr int kHaltPassengers = 3;
 
 GameObject& Place(std::string name, const RailPose& pose, Transform* parent) {
     GameObject& object = GameObject::Create(std::move(name), parent);
@@ -141,6 +144,8 @@ void AddPayload(const RailZone& desc, GameObject& zone, RailSceneObjects& built)
         auto& stop = zone.AddComponent<Station>();
         stop.isHalta = desc.is_halta;
         stop.temporaryLoadPassagersStation = desc.temporary_load_passagers;
+        // People wait on the halt's platform, right of the track at the platform's height, and board there.
+        AddHaltPassengers(zone, kHaltPassengers, rail_mesh::kPlatformAboveRail);
         break;
     }
     }

@@ -308,14 +308,24 @@ void BuildStation(MeshData& into, MeshData& canopies, const RailStation& station
     AppendPlaced(into, hall, station.building.position, station.building.yaw_degrees);
 }
 
+// A platform as wide as the stations' right of the track, with a shelter at its back.
 void BuildHalt(MeshData& into, MeshData& canopies, const RailZone& zone) {
+    constexpr float kEdge = 1.75f;
+    constexpr float kWidth = 4.5f;
+    constexpr float kLength = 60.0f;
     const Vector3 along = AlongOf(zone.pose.yaw_degrees);
     const Vector3 right(along.z, 0.0f, -along.x);
-    const Vector3 centre = zone.pose.position + right * 3.25f;
-    AppendPlaced(into, BoxAt({3.0f, 1.25f, 60.0f}, {0.0f, -0.275f, 0.0f}, kConcrete), centre, zone.pose.yaw_degrees);
-    MeshData shelter = BoxAt({0.2f, 2.6f, 6.0f}, {1.2f, 1.65f, 0.0f}, kTimber);
-    shelter.Append(BoxAt({2.8f, 0.2f, 6.6f}, {0.4f, 3.0f, 0.0f}, kCanopy));
-    shelter.Append(BoxAt({0.5f, 0.45f, 3.0f}, {0.6f, 0.57f, 0.0f}, kTimber));
+    const Vector3 centre = zone.pose.position + right * (kEdge + kWidth * 0.5f);
+    const float height = kPlatformAboveRail + kGroundBelowRail;
+    AppendPlaced(into, BoxAt({kWidth, height, kLength}, {0.0f, kPlatformAboveRail - height * 0.5f, 0.0f}, kConcrete),
+                 centre, zone.pose.yaw_degrees);
+    AppendPlaced(into,
+                 BoxAt({0.3f, 0.02f, kLength}, {-kWidth * 0.5f + 0.3f, kPlatformAboveRail + 0.01f, 0.0f},
+                       Color(0.95f, 0.85f, 0.2f)),
+                 centre, zone.pose.yaw_degrees);
+    const float top = kPlatformAboveRail;
+    MeshData shelter = BoxAt({0.2f, 2.6f, 6.0f}, {2.0f, top + 1.3f, 0.0f}, kTimber);
+    shelter.Append(BoxAt({1.8f, 0.2f, 6.6f}, {1.3f, top + 2.7f, 0.0f}, kCanopy));
     AppendPlaced(canopies, shelter, centre, zone.pose.yaw_degrees);
 }
 

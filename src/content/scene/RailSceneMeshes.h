@@ -14,6 +14,9 @@ class Transform;
 
 namespace rail_mesh {
 
+/// Platform tops (stations and halts) stand this far above the rail top.
+inline constexpr float kPlatformAboveRail = 0.35f;
+
 /// The floating diamond over a job point, filed in the mesh library once; returns its mesh name.
 std::string JobMarkerMesh();
 /// The shared vertex-coloured material of the railway's solid parts.

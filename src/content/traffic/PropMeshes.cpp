@@ -71,8 +71,8 @@ std::shared_ptr<Material> PropMeshes::Tint(const Color& color, const std::string
 MeshData PropMeshes::Wheel() {
     const Color tyre(0.09f, 0.09f, 0.1f);
     const Color rim(0.72f, 0.74f, 0.78f);
-    MeshData wheel = CylinderX(Vector3(0.0f), 1.0f, 0.6f, 12, tyre);
-    wheel.Append(CylinderX(Vector3(0.0f), 0.62f, 0.64f, 8, rim));
+    MeshData wheel = CylinderX(Vector3(0.0f), 1.0f, 0.6f, 10, tyre);
+    wheel.Append(CylinderX(Vector3(0.0f), 0.62f, 0.64f, 6, rim));
     // A hub bolt pattern would be lost at this size; a darker centre reads as the hub.
     wheel.Append(CylinderX(Vector3(0.0f), 0.22f, 0.68f, 6, Color(0.3f, 0.3f, 0.32f)));
     return wheel;

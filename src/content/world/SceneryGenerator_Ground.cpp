@@ -370,7 +370,10 @@ float GroundModel::Height(float x, float z) const {
             h += (target - h) * (1.0f - SmoothStep(kBedFlat, kBedReach, scenic)) * (1.0f - road_weight);
         }
     }
-    // Over a tunnel's tube the rock stays whatever the beds nearby want: a face rises at each portal.
+    // Over a tunnel's tube the rock stays whatever the beds nearby want: a face rises at each portal. The
+    // approach's cutting runs a little way in first: the ground's cells are coarser than the portal is deep, and a
+    // face rising right at the mouth would slope across the opening.
+    constexpr float kMouthDepth = 12.0f, kMouthHalfWidth = 7.0f;
     for (const Ridge& ridge : ridges_) {
         if (x < ridge.low.x - 20.0f || x > ridge.high.x + 20.0f || z < ridge.low.y - 20.0f ||
             z > ridge.high.y + 20.0f) {
@@ -379,7 +382,15 @@ float GroundModel::Height(float x, float z) const {
         float rail_top = 0.0f;
         bool inside = false;
         const float r = PolylineDistance(x, z, ridge.points, &rail_top, &inside);
-        if (inside && r < 20.0f) {
+        if (!inside || r >= 20.0f) {
+            continue;
+        }
+        const Vector2 here(x, z);
+        const float from_mouth = std::min(glm::length(here - Vector2(ridge.points.front().x, ridge.points.front().z)),
+                                          glm::length(here - Vector2(ridge.points.back().x, ridge.points.back().z)));
+        if (from_mouth < kMouthDepth && r < kMouthHalfWidth) {
+            h = std::min(h, rail_top - kRailTopAboveGround - 0.25f);
+        } else {
             h = std::max(h, rail_top + 9.0f - std::max(0.0f, r - 6.0f));
         }
     }

@@ -112,9 +112,13 @@ std::size_t Engine::GameObjectCount() const {
 
 template <typename Call>
 void Engine::ForEachSystem(Call&& call) {
-    // By index: a hook may create a service, which adds a system while we walk the list.
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        call(*systems_[i]);
+    // Over the list as it stood: a hook may create a service, which inserts a system by its order (indices shift,
+    // and a system would run twice) or remove one. New systems join at the next hook; removed ones are skipped.
+    const std::vector<EngineSystem*> walk = systems_;
+    for (EngineSystem* system : walk) {
+        if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) {
+            call(*system);
+        }
     }
 }
 

@@ -41,8 +41,8 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
         return draw;
     };
     const Camera* camera = view.camera;
-    // Texture cameras (maps, mirrors) keep their full reach; the preset trims only what the screen sees.
     const int quality = QualitySettings::GetQualityLevel();
+    // Texture cameras (maps, mirrors) keep their full reach; the preset trims only what the screen sees.
     const float draw_distance = camera != nullptr && camera->targetTexture.empty() && !shadow_pass
                                     ? QualitySettings::DrawDistanceScale(quality)
                                     : 1.0f;

@@ -3,6 +3,7 @@
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "content/world/WorldLoader.h"
+#include "frontend/CinematicIntro.h"
 #include "frontend/FlyPanel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -22,6 +23,7 @@
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 #include "train/TrainController.h"
+#include "train/Vagoane.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,13 @@ namespace rh {
 namespace {
 
 constexpr int kSecond = 60;
+
+/// Rides on the locomotive and notes every trigger volume it enters, by name.
+class ZoneProbe : public Component {
+public:
+    std::vector<std::string> entered;
+    void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().Name()); }
+};
 
 /// A fresh store (first run over, device range 0) and the game's templates, as the game has them when it
 /// loads "Gameplay".
@@ -102,6 +111,25 @@ protected:
         for (Collider* collider : switched_off) {
             collider->SetEnabled(true);
         }
+    }
+
+    /// The main line's chainage at the point of it nearest to `at`.
+    float ChainageOf(const Vector3& at) const {
+        const RailDescription& rail = world_->rail;
+        float best = std::numeric_limits<float>::max();
+        float chainage = 0.0f;
+        for (std::size_t k = 0; k < rail.main_line.size(); ++k) {
+            const std::vector<Vector3>& points = rail.tracks[static_cast<std::size_t>(rail.main_line[k])].points;
+            const float from = rail.main_line_chainage[k];
+            const float to = k + 1 < rail.main_line.size() ? rail.main_line_chainage[k + 1] : rail.main_line_length;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (glm::length(points[i] - at) < best) {
+                    best = glm::length(points[i] - at);
+                    chainage = from + (to - from) * static_cast<float>(i) / static_cast<float>(points.size() - 1);
+                }
+            }
+        }
+        return chainage;
     }
 
     /// How far the locomotive is from the nearest point of the track named `name`.
@@ -178,31 +206,44 @@ TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
     EXPECT_NE(surface->GetComponent<NavMeshSurface>()->nav_mesh, nullptr);
 }
 
-// From the start with the power full on: the approach's limits and city 0's checkpoint come before the job point,
-// where the train stops dead on the station panel.
+// From the start with the power full on, the locomotive runs through the line's zones in their order along the
+// track, city 0's checkpoint and the station's limit among them, and stops dead at the job point on the station
+// panel.
 TEST_F(GameplaySceneTest, FullPowerFromTheStartReachesCityZerosJobPoint) {
     GameplayRig rig = Build();
     MainGameplay& main = *rig.main;
-    std::vector<int> limits;
-    std::vector<std::string> checkpoints;
-    auto record = [&] {
-        if (limits.empty() || limits.back() != main.speedLimit) {
-            limits.push_back(main.speedLimit);
-        }
-        const std::string checkpoint = main.lastPosSpwan ? main.lastPosSpwan->gameObject().Name() : "";
-        if (!checkpoint.empty() && (checkpoints.empty() || checkpoints.back() != checkpoint)) {
-            checkpoints.push_back(checkpoint);
-        }
-    };
+    ZoneProbe& probe = main.train->gameObject().AddComponent<ZoneProbe>();
     ASSERT_TRUE(Drive(
-        rig, 1.0f, [&] { return main.Panel_StationPoint->active; }, 150 * kSecond, record));
+        rig, 1.0f, [&] { return main.Panel_StationPoint->active; }, 150 * kSecond));
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(main.current_station_id, 0);
-    EXPECT_EQ(checkpoints, std::vector<std::string>{"Checkpoint0"});
-    ASSERT_FALSE(limits.empty());
-    EXPECT_EQ(limits.back(), 30) << "the station's limit is signed before its job point";
-    const Vector3 job = world_->rail.zones[static_cast<std::size_t>(world_->rail.stations[0].job_zone)].pose.position;
-    EXPECT_LT(glm::length(main.train->transform().Position() - job), 20.0f);
+    ASSERT_TRUE(main.lastPosSpwan);
+    EXPECT_EQ(main.lastPosSpwan->gameObject().Name(), "Checkpoint0");
+    EXPECT_EQ(main.speedLimit, 30);
+
+    const RailDescription& rail = world_->rail;
+    const RailZone& job = rail.zones[static_cast<std::size_t>(rail.stations[0].job_zone)];
+    const float start = ChainageOf(rail.spawnpoint_start.position);
+    std::vector<const RailZone*> ahead;
+    for (const RailZone& zone : rail.zones) {
+        if (zone.active && zone.chainage > start && zone.chainage <= job.chainage) {
+            ahead.push_back(&zone);
+        }
+    }
+    std::sort(ahead.begin(), ahead.end(),
+              [](const RailZone* a, const RailZone* b) { return a->chainage < b->chainage; });
+    std::vector<std::string> expected;
+    for (const RailZone* zone : ahead) {
+        expected.push_back(zone->name);
+    }
+    std::vector<std::string> entered;
+    for (const std::string& name : probe.entered) {
+        if (std::any_of(rail.zones.begin(), rail.zones.end(), [&](const RailZone& z) { return z.name == name; })) {
+            entered.push_back(name);
+        }
+    }
+    EXPECT_EQ(entered, expected);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "Checkpoint0"), expected.end());
 }
 
 // At a loop's split the game asks; the right way runs the train round the loop and back onto the main line.
@@ -336,6 +377,64 @@ TEST_F(GameplaySceneTest, AFreightJobFromCityZeroIsPaidAtCityOne) {
         << "stopped " << glm::length(main.train->transform().Position() - unload) << " m from the unload point";
     EXPECT_EQ(Level::GetTotalCoins(), coins_before + 5000);
     EXPECT_EQ(main.current_station_id, 1);
+}
+
+// A passenger job from city 0 to city 1: the set couples in the siding, boards at the platform, stops at the
+// halt on the way (its waiting people board too) and is paid at city 1.
+TEST_F(GameplaySceneTest, APassengerJobStopsAtThePlatformTheHaltAndTheDestination) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    TrainStation& origin = *main.train_stations[0];
+    TrainStation& destination = *main.train_stations[1];
+    ASSERT_TRUE(Drive(
+        rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
+    origin.train_jobs[0]->CreateJob(9, 1, 4200, destination.unload_point.Get());
+    Press(rig, "show_jobs");
+    Press(rig, "take_job");
+    ASSERT_TRUE(main.vagoane);
+    ASSERT_TRUE(main.vagoane->isPersonal);
+    ASSERT_TRUE(scene_.RunUntil([&] { return main.cinematic_intro->status == 7; }, 8 * kSecond));
+    Press(rig, "dirchanger");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    Press(rig, "right_way");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.train->vagons_attached; }, 150 * kSecond));
+    scene_.Step(2);
+    ASSERT_TRUE(main.current_passagers_point);
+
+    // Slower the nearer the next stop ahead, so the train arrives at a walking pace.
+    std::vector<Vector3> stops{origin.passagers_point->Position(), destination.unload_point->Position()};
+    for (const Ref<GameObject>& halt : main.halta) {
+        stops.push_back(halt->transform().Position());
+    }
+    auto target = [&] {
+        const Vector3 at = main.train->transform().Position();
+        float mph = 60.0f;
+        for (const Vector3& stop : stops) {
+            if (glm::dot(stop - at, main.train->transform().Forward()) > 0.0f) {
+                mph = std::min(mph, std::max(7.0f, glm::length(stop - at) / 10.0f));
+            }
+        }
+        return mph;
+    };
+    Press(rig, "dirchanger");
+    int stopped = 0;
+    while (!main.Panel_FinishJob->active && stopped < 4) {
+        ASSERT_TRUE(DriveAt(
+            rig, target, [&] { return main.Panel_Left_Doors->active || main.Panel_FinishJob->active; }, 600 * kSecond));
+        if (!main.Panel_Left_Doors->active) {
+            break;
+        }
+        ++stopped;
+        Press(rig, "doors");
+        ASSERT_TRUE(scene_.RunUntil([&] { return !main.Panel_Left_Doors->active; }, 20 * kSecond));
+        ASSERT_TRUE(scene_.RunUntil([&] { return main.cinematic_intro->status == 9; }, 20 * kSecond));
+        scene_.Step(10 * kSecond);
+    }
+    ASSERT_TRUE(main.Panel_FinishJob->active);
+    EXPECT_EQ(stopped, 3) << "platform, halt and destination";
+    EXPECT_GE(main.xp_per_job, 500) << "the halt pays its bonus";
 }
 
 } // namespace

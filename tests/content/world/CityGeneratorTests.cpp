@@ -255,7 +255,7 @@ TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
     const std::string text = SerializeCities(again) + SerializeScenery(GenerateScenery(World().rail, again, data.data));
     EXPECT_EQ(text, SerializeCities(World().cities) + SerializeScenery(World().scenery));
     // Moves with cities.json or the generators on purpose; anything else moving it is a fault.
-    EXPECT_EQ(Fnv1a64(text), 0x49956c57fb6a750aull) << std::hex << Fnv1a64(text);
+    EXPECT_EQ(Fnv1a64(text), 0xef5ea2dd4abe9edeull) << std::hex << Fnv1a64(text);
 }
 
 TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {

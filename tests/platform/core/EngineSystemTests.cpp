@@ -1,3 +1,4 @@
+#include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/TestScene.h"
 
@@ -48,6 +49,43 @@ TEST(EngineSystem, HooksRunAtTheirPlaceInTheFrameAndByOrder) {
                                         "physics.PhysicsStep", "rails.DeliverEvents", "physics.DeliverEvents", "Update",
                                         "LateUpdate", "rails.Render", "physics.Render"}));
     scene.engine().RemoveSystem(&physics);
+}
+
+// A hook that adds a system placed before itself, or removes one after itself, must not make a system run twice or
+// run a removed one.
+TEST(EngineSystem, SystemsAddedOrRemovedInsideAHookRunOncePerHook) {
+    TestScene scene(1, 0.02f);
+    Recording early("early", -5);
+    Recording late("late", 5);
+    struct Changer : Recording {
+        Changer(Recording& add, Recording& drop) : Recording("changer", 0), to_add(add), to_drop(drop) {}
+        Recording& to_add;
+        Recording& to_drop;
+        void Render() override {
+            Recording::Render();
+            Engine::Current().AddSystem(&to_add);
+            Engine::Current().RemoveSystem(&to_drop);
+        }
+    } changer(early, late);
+    scene.engine().AddSystem(&changer);
+    scene.engine().AddSystem(&late);
+    auto renders = [] {
+        std::vector<std::string> found;
+        for (const std::string& call : g_calls) {
+            if (call.ends_with(".Render")) {
+                found.push_back(call);
+            }
+        }
+        g_calls.clear();
+        return found;
+    };
+    g_calls.clear();
+    scene.Step(1);
+    EXPECT_EQ(renders(), (std::vector<std::string>{"changer.Render"})) << "the new system joins at the next hook";
+    scene.Step(1);
+    EXPECT_EQ(renders(), (std::vector<std::string>{"early.Render", "changer.Render"}));
+    scene.engine().RemoveSystem(&changer);
+    scene.engine().RemoveSystem(&early);
 }
 
 } // namespace

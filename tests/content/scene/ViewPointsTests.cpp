@@ -1,0 +1,101 @@
+#include "content/scene/GameplayScene.h"
+#include "content/scene/ViewPoints.h"
+#include "content/traffic/TrafficTemplatesRegistry.h"
+#include "content/vehicles/VehicleTemplates.h"
+#include "content/world/SceneryGenerator.h"
+#include "content/world/WorldLoader.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TestScene.h"
+#include "platform/render/Camera.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/weather/WeatherSystem.h"
+#include "store/Level.h"
+#include "train/Vagon.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace rh {
+namespace {
+
+constexpr int kSettleFrames = 30;
+
+/// The real "Gameplay" scene from a fresh store on its first run, so the intro is what the views must take the
+/// camera from.
+class ViewPointsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::Use(MakeMemoryStore());
+        Level::SetDeviceRange(0);
+        ASSERT_TRUE(RegisterVehicleTemplates());
+        RegisterTrafficTemplates();
+        RegisterGameplayScenes();
+        world_ = SharedWorld();
+        ASSERT_NE(world_, nullptr);
+    }
+    void TearDown() override { Preferences::Reset(); }
+
+    /// Wagons standing within `radius` of `at`, by their roots in the gameplay scene.
+    int WagonSetsNear(const Vector3& at, float radius) const {
+        int count = 0;
+        for (GameObject* root : SceneManager::GetSceneByName("Gameplay")->GetRootGameObjects()) {
+            if (root->GetComponentInChildren<Vagon>() != nullptr &&
+                glm::length(root->transform().Position() - at) < radius) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    TestScene scene_;
+    std::shared_ptr<const WorldDescription> world_;
+};
+
+TEST_F(ViewPointsTest, EveryViewHoldsTheCameraNearItsSubjectAboveTheGround) {
+    for (const std::string& name : ViewNames()) {
+        SCOPED_TRACE(name);
+        SceneManager::LoadScene("Gameplay");
+        ViewDirector director(name, kSettleFrames);
+        // Well past the settling frames, while the intro runs, so the camera must stay where the view put it.
+        for (int frame = 0; frame < kSettleFrames + 90; ++frame) {
+            scene_.Step(1);
+            ASSERT_TRUE(director.Step());
+        }
+        ASSERT_TRUE(director.applied());
+        const std::optional<ViewShot> shot = ComputeView(name, *world_);
+        ASSERT_TRUE(shot);
+        const Camera* camera = director.camera();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->enabled() && camera->gameObject().activeInHierarchy());
+
+        const Vector3 eye = camera->transform().Position();
+        EXPECT_LT(glm::length(eye - shot->eye), 0.5f);
+        EXPECT_LT(glm::length(shot->subject - eye), 300.0f);
+        EXPECT_GT(eye.y, TerrainHeightAt(world_->scenery, eye.x, eye.z));
+        EXPECT_GT(glm::dot(camera->transform().Forward(), glm::normalize(shot->subject - eye)), 0.98f);
+
+        if (name == "station") {
+            EXPECT_EQ(WagonSetsNear(shot->subject, 40.0f), 1);
+        }
+        if (name == "night") {
+            ASSERT_NE(WeatherSystem::Active(), nullptr);
+            EXPECT_FALSE(WeatherSystem::Active()->IsDaytime());
+        }
+    }
+}
+
+TEST_F(ViewPointsTest, AnUnknownNameIsRefused) {
+    SceneManager::LoadScene("Gameplay");
+    scene_.Step(2);
+    EXPECT_FALSE(IsViewName("downtown"));
+    EXPECT_EQ(ApplyView("downtown"), nullptr);
+    ViewDirector director("downtown", 0);
+    EXPECT_FALSE(director.Step());
+    EXPECT_FALSE(director.applied());
+}
+
+} // namespace
+} // namespace rh
