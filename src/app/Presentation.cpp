@@ -124,6 +124,11 @@ bool Presentation::BeginFrame() {
     parts.renderer->SetOutputSize(width, height);
     if (parts.engine != nullptr) {
         RenderState& state = parts.engine->Service<RenderState>();
+        // The game asks for full screen by changing the setting (F11, the settings page); the window follows, and
+        // from then on the setting reads what the window really is.
+        if (state.full_screen != parts.window->fullscreen()) {
+            parts.window->SetFullscreen(state.full_screen);
+        }
         state.screen_width = width;
         state.screen_height = height;
         state.dpi = parts.window->dpi();
