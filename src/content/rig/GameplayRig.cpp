@@ -112,17 +112,28 @@ void BuildMinimap(GameplayRig& rig, const GameplayWorld& world, GameObject& mini
     map.main = &main;
     map.gps_train = &Place(rig, "gps_train", {}, &minimap.transform()).transform();
     map.gps_train2 = &Place(rig, "gps_train2", {}, &minimap.transform()).transform();
-    GameObject& map_camera = Place(rig, "MinimapCamera", {0.0f, 300.0f, 0.0f}, &minimap.transform());
-    map_camera.AddComponent<Camera>().orthographic = true;
+    // Both map cameras look straight down from above the lines' heights, far enough to see the ground.
+    constexpr float kMapEyeHeight = 2000.0f;
+    constexpr float kMapFarPlane = 2300.0f;
+    GameObject& map_camera = Place(rig, "MinimapCamera", {0.0f, kMapEyeHeight, 0.0f}, &minimap.transform());
+    auto& small_map = map_camera.AddComponent<Camera>();
+    small_map.orthographic = true;
+    small_map.orthographicSize = 200.0f;
+    small_map.farClipPlane = kMapFarPlane;
     map.minimap_camera = &map_camera.AddComponent<CamFixed>();
     map.minimap_camera->main = &main;
     map.minimap_camera->isMiniMap = true;
+    // The small map rides above the locomotive's marker, which the session turns to the heading minus 180
+    // degrees: half a turn more keeps the way ahead at the top of the map.
+    GameObject& map_eye = Place(rig, "minimap_eye", {0.0f, kMapEyeHeight, 0.0f}, map.gps_train.Get());
+    map_eye.transform().SetLocalEulerAngles({90.0f, 180.0f, 0.0f});
+    map.minimap_camera->target = &map_eye.transform();
     // The large map looks down on the whole line from high above its middle.
-    GameObject& top_camera = Place(rig, "TopIsometricCamera", {0.0f, 800.0f, 0.0f}, &minimap.transform());
+    GameObject& top_camera = Place(rig, "TopIsometricCamera", {0.0f, kMapEyeHeight, 0.0f}, &minimap.transform());
     auto& top = top_camera.AddComponent<Camera>();
     top.orthographic = true;
     top.orthographicSize = world.world_half_extent;
-    top.farClipPlane = 4000.0f;
+    top.farClipPlane = kMapFarPlane;
     top_camera.transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
     map.unused_top_isometric_camera = &top;
     top_camera.SetActive(false);
