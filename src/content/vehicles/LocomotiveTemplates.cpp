@@ -111,22 +111,40 @@ LocomotiveModel BuildLocomotiveModel(GameObject& root, const LocomotiveData& dat
     return model;
 }
 
-GameObject& BuildLocomotive(const LocomotiveData& data) {
-    GameObject& root = GameObject::Create("Locomotiva" + std::to_string(data.id));
-    const LocomotiveLayout layout = VehicleMeshes::Layout(data);
+RailVehicle& AddLocomotiveChassis(GameObject& object, const LocomotiveData& data) {
     const float half = data.length * 0.5f;
-
-    auto& chassis = root.AddComponent<RigidBody>();
+    auto& chassis = object.AddComponent<RigidBody>();
     chassis.mass = data.mass;
-    auto& vehicle = root.AddComponent<RailVehicle>();
+    auto& vehicle = object.AddComponent<RailVehicle>();
     vehicle.front_bogie_offset = data.bogie_offset;
     vehicle.rear_bogie_offset = data.bogie_offset;
     vehicle.end_overhang = half - data.bogie_offset;
     vehicle.air_drag = data.air_drag;
     // Buffer to buffer: this box is what enters the zones along the line and the wagons' coupler zone.
-    auto& box = root.AddComponent<BoxCollider>();
+    auto& box = object.AddComponent<BoxCollider>();
     box.size = Vector3(data.width, data.height, data.length);
     box.center = Vector3(0.0f, data.height * 0.5f, 0.0f);
+    return vehicle;
+}
+
+std::vector<Drive_Wheel*> AddDrivenWheels(RailVehicle& vehicle, const LocomotiveModel& model,
+                                          const LocomotiveData& data) {
+    std::vector<Drive_Wheel*> wheels;
+    for (GameObject* wheel : model.driven) {
+        auto& wheel_body = wheel->AddComponent<RigidBody>();
+        wheel_body.mass = data.wheel_mass;
+        wheel_body.maxAngularVelocity = Drive_Wheel::kMaxAngularVelocity;
+        vehicle.AddDrivenWheel(wheel_body, data.wheel_radius);
+        wheels.push_back(&wheel->AddComponent<Drive_Wheel>());
+    }
+    return wheels;
+}
+
+GameObject& BuildLocomotive(const LocomotiveData& data) {
+    GameObject& root = GameObject::Create("Locomotiva" + std::to_string(data.id));
+    const LocomotiveLayout layout = VehicleMeshes::Layout(data);
+    const float half = data.length * 0.5f;
+    RailVehicle& vehicle = AddLocomotiveChassis(root, data);
 
     auto& train = root.AddComponent<TrainController>();
     train.train_id = data.id;
@@ -136,12 +154,8 @@ GameObject& BuildLocomotive(const LocomotiveData& data) {
 
     const LocomotiveModel model = BuildLocomotiveModel(root, data);
     train.mainBody = model.body;
-    for (GameObject* wheel : model.driven) {
-        auto& wheel_body = wheel->AddComponent<RigidBody>();
-        wheel_body.mass = data.wheel_mass;
-        wheel_body.maxAngularVelocity = Drive_Wheel::kMaxAngularVelocity;
-        vehicle.AddDrivenWheel(wheel_body, data.wheel_radius);
-        train.wheels.emplace_back(&wheel->AddComponent<Drive_Wheel>());
+    for (Drive_Wheel* wheel : AddDrivenWheels(vehicle, model, data)) {
+        train.wheels.emplace_back(wheel);
     }
     for (GameObject* wheel : model.idle_wheels) {
         train.fake_wheels.emplace_back(&wheel->transform());

@@ -23,6 +23,16 @@ struct LocomotiveModel {
 /// Adds the model of `data` under `root` (whose origin is at rail height, centred between the rails, facing +Z).
 LocomotiveModel BuildLocomotiveModel(GameObject& root, const LocomotiveData& data);
 
+class Drive_Wheel;
+class RailVehicle;
+
+/// The running gear every locomotive shares, on `object`: the chassis body on the rails with its bogies and air
+/// drag, and the buffer-to-buffer box that enters the zones along the line.
+RailVehicle& AddLocomotiveChassis(GameObject& object, const LocomotiveData& data);
+/// Gives each driven wheelset of `model` its body and `Drive_Wheel`, driving `vehicle`; returns the wheels.
+std::vector<Drive_Wheel*> AddDrivenWheels(RailVehicle& vehicle, const LocomotiveModel& model,
+                                          const LocomotiveData& data);
+
 /// The player's locomotive: chassis body on the rails, driven wheelsets with `Drive_Wheel`, `TrainController`
 /// tuned from `data`, lamps, headlight projector, wheel emitters, sounds, camera points, the steam smoke mount
 /// and `vagon_attach` at the rear coupler. Returns the root, named "Locomotiva" followed by the id.

@@ -17,31 +17,17 @@ namespace rh {
 GameObject& BuildTrainAI(const VehicleTables& tables, const AITrainData& data) {
     const LocomotiveData& loco = tables.locomotives[static_cast<std::size_t>(data.locomotive)];
     GameObject& root = GameObject::Create("TrainAI" + std::to_string(data.index));
-    const float half = loco.length * 0.5f;
 
     GameObject& engine = GameObject::Create("locomotive", &root.transform());
-    auto& chassis = engine.AddComponent<RigidBody>();
-    chassis.mass = loco.mass;
-    auto& vehicle = engine.AddComponent<RailVehicle>();
-    vehicle.front_bogie_offset = loco.bogie_offset;
-    vehicle.rear_bogie_offset = loco.bogie_offset;
-    vehicle.end_overhang = half - loco.bogie_offset;
-    vehicle.air_drag = loco.air_drag;
-    auto& box = engine.AddComponent<BoxCollider>();
-    box.size = Vector3(loco.width, loco.height, loco.length);
-    box.center = Vector3(0.0f, loco.height * 0.5f, 0.0f);
+    RailVehicle& vehicle = AddLocomotiveChassis(engine, loco);
 
     auto& driver = engine.AddComponent<TrainControlAnimated>();
     driver.Max_Torque = loco.max_torque;
     driver.Accelerate_Rate = loco.accelerate_rate;
     driver.Brake_Drag = loco.brake_drag;
     const LocomotiveModel model = BuildLocomotiveModel(engine, loco);
-    for (GameObject* wheel : model.driven) {
-        auto& wheel_body = wheel->AddComponent<RigidBody>();
-        wheel_body.mass = loco.wheel_mass;
-        wheel_body.maxAngularVelocity = Drive_Wheel::kMaxAngularVelocity;
-        vehicle.AddDrivenWheel(wheel_body, loco.wheel_radius);
-        driver.wheels.emplace_back(&wheel->AddComponent<Drive_Wheel>());
+    for (Drive_Wheel* wheel : AddDrivenWheels(vehicle, model, loco)) {
+        driver.wheels.emplace_back(wheel);
     }
     for (GameObject* wheel : model.idle_wheels) {
         driver.fake_wheels.emplace_back(&wheel->transform());
