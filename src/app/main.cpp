@@ -283,12 +283,12 @@ int main(int argc, char** argv) {
                                                             CLOCKS_PER_SEC / static_cast<double>(frame_ms.Kept())
                                                       : 0.0;
             std::printf(
-                "bench render: quality %d, %dx%d, %zu frames: median %.2f ms, p99 %.2f ms, "
+                "bench render: quality %d, %dx%d (scene %dx%d), %zu frames: median %.2f ms, p99 %.2f ms, "
                 "cpu %.2f ms/frame (last frame: %lld draw calls, %lld instances, %lld triangles, %lld culled)\n",
                 rh::QualitySettings::GetQualityLevel(), presentation->outputWidth(), presentation->outputHeight(),
-                frame_ms.Kept(), times.median, times.p99, cpu_ms, static_cast<long long>(stats.draw_calls),
-                static_cast<long long>(stats.instances), static_cast<long long>(stats.triangles),
-                static_cast<long long>(stats.culled));
+                stats.scene_width, stats.scene_height, frame_ms.Kept(), times.median, times.p99, cpu_ms,
+                static_cast<long long>(stats.draw_calls), static_cast<long long>(stats.instances),
+                static_cast<long long>(stats.triangles), static_cast<long long>(stats.culled));
         }
 
         report.version = std::string(rh::Version());

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rh {
@@ -29,7 +30,9 @@ namespace rh {
 namespace {
 
 constexpr float kTerrainSize = 512.0f;
-constexpr int kTerrainVertices = 65;
+// In tiles like the game's ground, so the tiles behind the eye or past the fog are left out.
+constexpr int kTerrainTiles = 4;
+constexpr int kTileVertices = 17; // 8 m cells
 constexpr float kTrackRadius = 170.0f;
 constexpr int kMapLayer = 16;
 // Buildings are left off the overhead map (it shows the ground, the track and the route) and end at a draw distance
@@ -48,6 +51,14 @@ float Hash01(std::uint32_t i, std::uint32_t salt) {
     h *= 0x7FEB352Du;
     h ^= h >> 15;
     return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
+}
+
+float TileCorner(int tile) {
+    return static_cast<float>(tile) * kTerrainSize / static_cast<float>(kTerrainTiles) - kTerrainSize * 0.5f;
+}
+
+std::string TerrainTileName(int tile_x, int tile_z) {
+    return "demo_terrain_" + std::to_string(tile_x) + "_" + std::to_string(tile_z);
 }
 
 Vector3 TrackPoint(float angle) {
@@ -87,18 +98,24 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const char* texture, co
 void BuildMeshes() {
     MeshLibrary& library = MeshLibrary::Get();
     library.AddMesh("demo_box", ProceduralMesh::Box(Vector3(1.0f)));
-    std::vector<float> heights;
-    const float cell = kTerrainSize / static_cast<float>(kTerrainVertices - 1);
-    for (int z = 0; z < kTerrainVertices; ++z) {
-        for (int x = 0; x < kTerrainVertices; ++x) {
-            heights.push_back(HillHeight(static_cast<float>(x) * cell - kTerrainSize * 0.5f,
-                                         static_cast<float>(z) * cell - kTerrainSize * 0.5f));
+    const float tile = kTerrainSize / static_cast<float>(kTerrainTiles);
+    const float cell = tile / static_cast<float>(kTileVertices - 1);
+    for (int tile_z = 0; tile_z < kTerrainTiles; ++tile_z) {
+        for (int tile_x = 0; tile_x < kTerrainTiles; ++tile_x) {
+            std::vector<float> heights;
+            for (int z = 0; z < kTileVertices; ++z) {
+                for (int x = 0; x < kTileVertices; ++x) {
+                    heights.push_back(HillHeight(TileCorner(tile_x) + static_cast<float>(x) * cell,
+                                                 TileCorner(tile_z) + static_cast<float>(z) * cell));
+                }
+            }
+            library.AddMesh(TerrainTileName(tile_x, tile_z),
+                            ProceduralMesh::Heightfield(kTileVertices, kTileVertices, cell, heights, [](float h) {
+                                return Color::Lerp(Color(0.45f, 0.6f, 0.3f), Color(0.7f, 0.68f, 0.6f),
+                                                   (h + 8.0f) / 16.0f);
+                            }));
         }
     }
-    library.AddMesh("demo_terrain",
-                    ProceduralMesh::Heightfield(kTerrainVertices, kTerrainVertices, cell, heights, [](float h) {
-                        return Color::Lerp(Color(0.45f, 0.6f, 0.3f), Color(0.7f, 0.68f, 0.6f), (h + 8.0f) / 16.0f);
-                    }));
     std::vector<Vector3> path;
     for (int i = 0; i <= 256; ++i) {
         path.push_back(TrackPoint(static_cast<float>(i) / 256.0f * 6.2831853f));
@@ -162,11 +179,15 @@ void BuildRenderDemo(Scene& scene, int box_count) {
     auto& sun = sky.AddComponent<Light>();
     sun.shadows = LightShadows::Soft;
 
-    GameObject& terrain =
-        AddMesh(scene, "Terrain", "demo_terrain", MakeMaterial("Terrain", "grass", Color::White()), true);
-    terrain.transform().SetPosition(Vector3(-kTerrainSize * 0.5f, 0.0f, -kTerrainSize * 0.5f));
-    // The ground takes shadows but casts none worth a pass over the whole map: its hills are gentle.
-    terrain.GetComponent<MeshRenderer>()->castShadows = false;
+    const std::shared_ptr<Material> ground = MakeMaterial("Terrain", "grass", Color::White());
+    for (int tile_z = 0; tile_z < kTerrainTiles; ++tile_z) {
+        for (int tile_x = 0; tile_x < kTerrainTiles; ++tile_x) {
+            GameObject& terrain = AddMesh(scene, "Terrain", TerrainTileName(tile_x, tile_z).c_str(), ground, true);
+            terrain.transform().SetPosition(Vector3(TileCorner(tile_x), 0.0f, TileCorner(tile_z)));
+            // The ground takes shadows but casts none worth a pass over the whole map: its hills are gentle.
+            terrain.GetComponent<MeshRenderer>()->castShadows = false;
+        }
+    }
     AddMesh(scene, "Track", "demo_track", MakeMaterial("Ballast", "sleepers", Color::White()), true);
     AddMesh(scene, "Rails", "demo_rails", MakeMaterial("Rail", "", Color::White()), true);
 

@@ -327,7 +327,7 @@ void ControlBindings::DriveKeys(const GameplayRig& rig, bool in_panel) {
         }
     }
     if (Input::GetKeyDown(KeyCode::F11)) {
-        Screen::SetResolution(Screen::width(), Screen::height(), !Screen::fullScreen());
+        Screen::SetFullScreen(!Screen::fullScreen());
     }
 }
 

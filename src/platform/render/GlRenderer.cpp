@@ -136,6 +136,10 @@ Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
     return view;
 }
 
+Vector3 FarthestCorner(const Vector3& from, const Vector3& low, const Vector3& high) {
+    return glm::mix(low, high, glm::vec3(glm::lessThan(from, (low + high) * 0.5f)));
+}
+
 bool CullBox(const View& view, const Vector3& low, const Vector3& high, float cull_distance) {
     const Vector3 nearest = glm::clamp(view.position, low, high);
     if (glm::length(nearest - view.position) > cull_distance) {
@@ -147,9 +151,9 @@ bool CullBox(const View& view, const Vector3& low, const Vector3& high, float cu
 GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     impl_->gles = gles;
     impl_->stats = &stats_;
-    Program* programs[] = {&impl_->lit, &impl_->vertex_lit, &impl_->unlit_mesh, &impl_->depth, &impl_->unlit};
+    const auto programs = impl_->Programs();
     const auto& sources = ShaderSources();
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    for (std::size_t i = 0; i < sources.size() && i < programs.size(); ++i) {
         programs[i]->id = CompileProgram(sources[i], gles, error_);
         if (programs[i]->id == 0) {
             return;
@@ -157,6 +161,7 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
         programs[i]->Lookup();
     }
     glGenBuffers(1, &impl_->stream);
+    glGenVertexArrays(1, &impl_->empty_vao);
     glGenVertexArrays(1, &impl_->overlay_vao);
     glGenBuffers(1, &impl_->overlay_vbo);
     glBindVertexArray(impl_->overlay_vao);
@@ -200,7 +205,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &impl_->overlay_vbo);
     glDeleteVertexArrays(1, &impl_->overlay_vao);
     glDeleteTextures(1, &impl_->white);
-    for (Program* program : {&impl_->lit, &impl_->vertex_lit, &impl_->unlit_mesh, &impl_->depth, &impl_->unlit}) {
+    glDeleteVertexArrays(1, &impl_->empty_vao);
+    for (Program* program : impl_->Programs()) {
         glDeleteProgram(program->id);
     }
 }
@@ -270,9 +276,7 @@ void GlRenderer::Render() {
     glEnable(GL_DEPTH_TEST);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
-    const float scale = Mathf::Clamp(std::min(Engine::Current().Service<RenderState>().render_scale,
-                                              QualitySettings::RenderScale(QualitySettings::GetQualityLevel())),
-                                     0.25f, 1.0f);
+    const float scale = QualitySettings::SceneScale(impl.output_width, impl.output_height);
     const bool scaled = scale < 0.99f;
     const int scene_width = std::max(1, static_cast<int>(static_cast<float>(impl.output_width) * scale));
     const int scene_height = std::max(1, static_cast<int>(static_cast<float>(impl.output_height) * scale));
@@ -321,11 +325,10 @@ void GlRenderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.scaled.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene_width, scene_height, 0, 0, impl.output_width, impl.output_height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        impl.Upscale();
     }
+    stats_.scene_width = scaled ? scene_width : impl.output_width;
+    stats_.scene_height = scaled ? scene_height : impl.output_height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, impl.output_width, impl.output_height);
     // The HUD draws next with its own state; leave it the GL defaults it expects.
@@ -349,6 +352,26 @@ void GlRenderer::DrawCamera(Camera& camera, int width, int height) {
     impl.DrawBatches(impl.unlit_mesh, view, LightingPath::Unlit);
     impl.DrawOverlays(view);
     impl.DrawBatches(impl.vertex_lit, view, LightingPath::Transparent);
+}
+
+void GlRenderer::Impl::Upscale() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, output_width, output_height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(upscale.id);
+    glUniform1i(upscale.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaled.color);
+    // A software rasteriser's blit or filtered stretch of the whole screen costs as much as the pixels the smaller
+    // scene saved; the fast presets take the nearest pixel, which costs a third of that.
+    const GLint filter = QualitySettings::GetQualityLevel() <= 1 ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool GlRenderer::Impl::TargetDue(const Camera& camera) {

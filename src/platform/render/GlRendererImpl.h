@@ -54,7 +54,7 @@ struct Batch {
     Vector3 low{0.0f};
     Vector3 high{0.0f};
     GLuint instance_buffer = 0;                      // static batches keep theirs; moving ones use the stream buffer
-    std::vector<std::pair<Vector3, Vector3>> bounds; // moving batches: each instance's world box
+    std::vector<std::pair<Vector3, Vector3>> bounds; // each instance's world box
 };
 
 /// One instanced draw of this pass: a static batch whole, or the visible part of a moving one.
@@ -133,7 +133,9 @@ struct Vertex2 {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    gl::Program lit, vertex_lit, unlit_mesh, depth, unlit;
+    gl::Program lit, vertex_lit, unlit_mesh, depth, unlit, upscale;
+    /// In the order of `ShaderSources()`.
+    std::array<gl::Program*, 6> Programs() { return {&lit, &vertex_lit, &unlit_mesh, &depth, &unlit, &upscale}; }
     std::unordered_map<std::string, gl::GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     std::unordered_map<std::string, gl::Target> targets;
@@ -146,6 +148,7 @@ struct GlRenderer::Impl {
     std::uint64_t shadow_used = 0;
     GLuint stream = 0;      // instance data of moving renderers
     GLuint overlay_vao = 0; // lines, ribbons, particles
+    GLuint empty_vao = 0;   // for the upscale triangle, which reads no vertex arrays
     GLuint overlay_vbo = 0;
     GLuint white = 0;
     int output_width = 1280;
@@ -171,6 +174,8 @@ struct GlRenderer::Impl {
     /// points the lighting at the map's last view.
     void RenderShadows();
     void CollectVisible(const gl::View& view, bool shadow_pass);
+    /// Stretches the scene drawn at the render scale over the whole output.
+    void Upscale();
     /// The draws of one lighting path (nearest first; see-through ones farthest first), or every draw with
     /// `path` empty (the shadow map's depth pass).
     void DrawBatches(const gl::Program& program, const gl::View& view, std::optional<LightingPath> path);
@@ -194,5 +199,7 @@ GLuint AttachColorTexture(int width, int height);
 Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation);
 
 bool CullBox(const gl::View& view, const Vector3& low, const Vector3& high, float cull_distance);
+/// The corner of the box farthest from `from`.
+Vector3 FarthestCorner(const Vector3& from, const Vector3& low, const Vector3& high);
 
 } // namespace rh

@@ -46,6 +46,13 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
     const float draw_distance = camera != nullptr && camera->targetTexture.empty() && !shadow_pass
                                     ? QualitySettings::DrawDistanceScale(quality)
                                     : 1.0f;
+    // Past the fog's end everything is the fog's colour; where that is also the colour the camera clears to, what
+    // lies wholly beyond it cannot be seen at all.
+    const Color& fog_color = lighting.fog_color;
+    const bool fog_hides = camera != nullptr && !shadow_pass && camera->allowFog && camera->clearToSky &&
+                           lighting.fog.z > 0.5f && fog_color.r == lighting.sky.r && fog_color.g == lighting.sky.g &&
+                           fog_color.b == lighting.sky.b;
+    const float fog_end = fog_hides ? lighting.fog.y : kNoDistanceLimit;
     auto layer_distance = [&](int layer) {
         if (camera == nullptr) {
             return kNoDistanceLimit;
@@ -53,7 +60,7 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
         if (!camera->DrawsLayer(layer)) {
             return -1.0f;
         }
-        return camera->CullDistance(layer) * draw_distance;
+        return std::min(camera->CullDistance(layer) * draw_distance, fog_end);
     };
     auto path_of = [&](const Batch& batch) {
         const Material* material = batch.material.get();
@@ -74,17 +81,34 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
             continue;
         }
         for (const Batch& batch : chunk.batches) {
-            if ((shadow_pass && !batch.cast_shadows) ||
-                CullBox(view, batch.low, batch.high, layer_distance(batch.layer))) {
+            const float distance = layer_distance(batch.layer);
+            if ((shadow_pass && !batch.cast_shadows) || CullBox(view, batch.low, batch.high, distance)) {
                 ++stats->culled;
                 continue;
             }
             Draw& draw = next();
             draw.batch = &batch;
-            draw.buffer = batch.instance_buffer;
-            draw.count = static_cast<GLsizei>(batch.instances.size());
             draw.distance = distance_to(batch.low, batch.high);
             draw.path = path_of(batch);
+            if (glm::length(FarthestCorner(view.position, batch.low, batch.high) - view.position) <= distance) {
+                draw.buffer = batch.instance_buffer;
+                draw.count = static_cast<GLsizei>(batch.instances.size());
+                continue;
+            }
+            // The batch reaches past its cull distance: only the instances within it go, through the stream
+            // buffer. Far ones are small on the screen and so the dearest pixels to shade.
+            draw.buffer = 0;
+            for (std::size_t i = 0; i < batch.instances.size(); ++i) {
+                if (CullBox(view, batch.bounds[i].first, batch.bounds[i].second, distance)) {
+                    ++stats->culled;
+                    continue;
+                }
+                draw.instances.push_back(batch.instances[i]);
+            }
+            draw.count = static_cast<GLsizei>(draw.instances.size());
+            if (draw.count == 0) {
+                --visible_count;
+            }
         }
     }
     for (const Batch& batch : moving) {

@@ -192,6 +192,7 @@ void GlRenderer::Impl::RebuildStatic() {
         batch.low = glm::min(batch.low, low);
         batch.high = glm::max(batch.high, high);
         batch.instances.push_back({model, glm::vec4(1.0f)});
+        batch.bounds.emplace_back(low, high);
     }
     for (Chunk& chunk : chunks) {
         for (Batch& batch : chunk.batches) {

@@ -213,6 +213,26 @@ void main() {
 }
 )";
 
+// Stretches the scene, drawn at the render scale, over the whole output: one triangle that covers the screen,
+// its corners made from the vertex number, so it needs no vertex buffer.
+constexpr const char* kUpscaleVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    v_uv = corner * 0.5;
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(
+uniform sampler2D u_texture;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = texture(u_texture, v_uv);
+}
+)";
+
 bool CompileStage(GLuint shader, const std::string& text, const char* stage, std::string& error) {
     const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
@@ -237,6 +257,7 @@ const std::vector<ShaderSource>& ShaderSources() {
         {"unlit_mesh", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n#define UNLIT\n"},
         {"depth", kDepthVertex.c_str(), kDepthFragment, ""},
         {"unlit", kUnlitVertex, kUnlitFragment, ""},
+        {"upscale", kUpscaleVertex, kUpscaleFragment, ""},
     };
     return sources;
 }

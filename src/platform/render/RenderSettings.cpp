@@ -61,15 +61,14 @@ struct Preset {
     float draw_distance;
 };
 
-// Shadows start at level 3 (the renderer's lighting); below level 2 the scene is lit per vertex. "Fast" draws at
-// the full size: stretching a smaller picture to the screen costs a software rasteriser a full-screen textured pass
-// and a wait for the scene to finish, more than the pixels it saves; only "Fastest" is worth the stretch.
+// Shadows start at level 3 (the renderer's lighting); below level 2 the scene is lit per vertex. The two fast
+// levels draw fewer pixels and stretch them with the nearest-pixel filter (the renderer's upscale pass).
 constexpr std::array<Preset, QualitySettings::kLevelCount> kPresets = {{
-    {0.5f, 0.4f}, // Fastest
-    {1.0f, 0.5f}, // Fast
-    {1.0f, 1.0f}, // Simple
-    {1.0f, 1.0f}, // Good
-    {1.0f, 1.0f}, // Beautiful
+    {0.5f, 0.4f},  // Fastest
+    {0.75f, 0.5f}, // Fast
+    {1.0f, 1.0f},  // Simple
+    {1.0f, 1.0f},  // Good
+    {1.0f, 1.0f},  // Beautiful
 }};
 
 const Preset& PresetFor(int level) {
@@ -84,6 +83,17 @@ float QualitySettings::RenderScale(int level) {
 
 float QualitySettings::DrawDistanceScale(int level) {
     return PresetFor(level).draw_distance;
+}
+
+float QualitySettings::SceneScale(int output_width, int output_height) {
+    constexpr float kSmallestScale = 0.25f;
+    const RenderState& state = State();
+    float scale = RenderScale(state.quality_level);
+    if (state.requested_width > 0 && state.requested_height > 0 && output_width > 0 && output_height > 0) {
+        scale = std::min({scale, static_cast<float>(state.requested_width) / static_cast<float>(output_width),
+                          static_cast<float>(state.requested_height) / static_cast<float>(output_height)});
+    }
+    return std::clamp(scale, kSmallestScale, 1.0f);
 }
 
 int Screen::width() {
@@ -108,7 +118,13 @@ void Screen::SetResolution(int width, int height, bool full_screen) {
     RenderState& state = State();
     state.screen_width = width;
     state.screen_height = height;
+    state.requested_width = width;
+    state.requested_height = height;
     state.full_screen = full_screen;
+}
+
+void Screen::SetFullScreen(bool full_screen) {
+    State().full_screen = full_screen;
 }
 
 void Screen::SetDpi(float dpi) {

@@ -27,8 +27,11 @@ public:
     int screen_height = 720;
     bool full_screen = false;
     float dpi = 96.0f;
-    /// The 3D scene is drawn at this fraction of the output size and scaled up (the quality's "resolution").
-    float render_scale = 1.0f;
+    /// The size the game last asked the screen to be (`Screen::SetResolution`), 0 until it asks. The window keeps
+    /// its size; the 3D scene is drawn at this many pixels and stretched over the window, as a phone's display
+    /// scaler stretches a smaller surface.
+    int requested_width = 0;
+    int requested_height = 0;
     /// Swaps of shader names for every material drawn (see `ShaderLibrary`).
     std::vector<ShaderReplacement> shader_replacements;
 };
@@ -61,6 +64,10 @@ public:
     static float RenderScale(int level);
     /// The fraction of each layer's cull distance (and of the fog's reach) a level draws the screen view to.
     static float DrawDistanceScale(int level);
+    /// The fraction of an output of this size the 3D scene is drawn at: the current level's render scale or the
+    /// requested screen size, whichever is smaller; one factor for both axes so nothing is stretched out of
+    /// shape, and never below a quarter.
+    static float SceneScale(int output_width, int output_height);
 };
 
 /// The output size in pixels.
@@ -71,8 +78,12 @@ public:
     static int height();
     static float dpi();
     static bool fullScreen();
-    /// Sizes below 1 pixel are refused (logged), so a store that never learned the screen cannot blank it.
+    /// Sizes below 1 pixel are refused (logged), so a store that never learned the screen cannot blank it. With a
+    /// window the size is the render size of the 3D scene (see `QualitySettings::SceneScale`); the window itself
+    /// keeps its size, and the width and height read back are the window's from its next frame.
     static void SetResolution(int width, int height, bool full_screen);
+    /// Full screen or windowed, keeping the render size the game asked for.
+    static void SetFullScreen(bool full_screen);
     static void SetDpi(float dpi);
 };
 

@@ -258,11 +258,13 @@ TEST(ControlBindings, DpadAndAPressTheFocusedButtonOfAPanel) {
     EXPECT_TRUE(b.main().Panel_Bottom->active);
 }
 
-TEST(ControlBindings, F11AsksForFullScreen) {
+TEST(ControlBindings, F11AsksForFullScreenAndKeepsTheRenderSize) {
     Bindings b;
+    Screen::SetResolution(640, 360, false);
     const bool before = Screen::fullScreen();
     b.Tap(KeyCode::F11);
     EXPECT_NE(Screen::fullScreen(), before);
+    EXPECT_FLOAT_EQ(QualitySettings::SceneScale(1280, 720), 0.5f) << "the game's render size was lost";
 }
 
 } // namespace

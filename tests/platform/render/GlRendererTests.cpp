@@ -167,6 +167,84 @@ TEST_F(GlTest, ObjectsOutsideTheViewOrBeyondTheirLayerDistanceAreNotDrawn) {
     EXPECT_GT(renderer.stats().instances, 400);
 }
 
+TEST_F(GlTest, PartsOfABatchPastItsDistanceAndWhatLiesPastTheFogAreLeftOut) {
+    TestScene scene;
+    QualitySettings::SetQualityLevel(2);
+    MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
+    GameObject& eye = scene.Create("Main Camera");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.layerCullDistances[5] = 50.0f;
+    auto add_box = [&](const Vector3& at, int layer) {
+        GameObject& box = scene.Create("box");
+        box.SetLayer(layer);
+        box.transform().SetPosition(at);
+        auto& renderer = box.AddComponent<MeshRenderer>();
+        renderer.mesh = "cube";
+        renderer.isStatic = true;
+    };
+    // One static batch (one square of the world, one mesh, one layer) from 20 m to 60 m ahead.
+    for (int z = 20; z <= 60; z += 5) {
+        add_box(Vector3(0.0f, 0.0f, static_cast<float>(z)), 5);
+    }
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 7) << "the boxes at 55 and 60 m are past the layer's 50 m";
+
+    // Boxes 150 m to 170 m ahead, wholly past the fog's end.
+    for (int z = 150; z <= 170; z += 10) {
+        add_box(Vector3(0.0f, 0.0f, static_cast<float>(z)), 0);
+    }
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogStartDistance(10.0f);
+    RenderSettings::SetFogEndDistance(100.0f);
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 10) << "a fog of another colour than the sky leaves them visible";
+    scene.engine().Service<RenderState>().fog_color = Color(0.55f, 0.7f, 0.9f); // the sky without a weather
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 7) << "past a fog of the sky's colour nothing can be seen";
+    camera.clearToSky = false;
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 10) << "they stand out against a background of another colour";
+}
+
+TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
+    TestScene scene;
+    QualitySettings::SetQualityLevel(2);
+    SceneManager::Register("Demo", [](Scene& s, const std::shared_ptr<const void>&) { BuildRenderDemo(s, 300); });
+    SceneManager::LoadScene("Demo");
+    scene.Step(1);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    const int width = window_->drawableWidth();
+    const int height = window_->drawableHeight();
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().scene_width, width);
+
+    Screen::SetResolution(width / 2, height / 2, false);
+    QualitySettings::SetQualityLevel(1); // the fast presets stretch by the nearest pixel
+    const MeshLibrary::Image image = Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().scene_width, width / 2);
+    EXPECT_EQ(renderer.stats().scene_height, height / 2);
+    ASSERT_EQ(image.width, width);
+    EXPECT_GT(DistinctColours(image), 50) << "the stretched frame is blank or flat";
+    auto pixel = [&](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+        return static_cast<std::uint32_t>(image.rgba[at]) | image.rgba[at + 1] << 8 | image.rgba[at + 2] << 16;
+    };
+    int blocks = 0;
+    int whole = 0;
+    for (int y = 0; y + 1 < height; y += 2) {
+        for (int x = 0; x + 1 < width; x += 2) {
+            ++blocks;
+            const std::uint32_t c = pixel(x, y);
+            whole += c == pixel(x + 1, y) && c == pixel(x, y + 1) && c == pixel(x + 1, y + 1) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(whole, blocks) << "each scene pixel should cover two by two window pixels";
+}
+
 // A grey ground seen from above with a slab hanging between it and a sun straight overhead: the middle of the view
 // is the slab's shadow. The ground's shader decides what that pixel shows.
 TEST_F(GlTest, MaterialsAreDrawnByTheirShadersLightingPath) {

@@ -105,5 +105,31 @@ TEST(RenderState, SettingsArePerEngineAndAZeroScreenIsRefused) {
     EXPECT_EQ(Screen::width(), 1280);
 }
 
+TEST(RenderState, SceneScaleIsThePresetsOrTheRequestedSizeWhicheverIsSmaller) {
+    struct Case {
+        int quality;
+        int requested_width; // 0: the game asked for no size
+        int requested_height;
+        float scale;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 1.0f},       {1, 0, 0, 0.75f},
+        {0, 0, 0, 0.5f},       {2, 960, 540, 0.75f}, // a medium resolution level on a 1280 x 720 screen
+        {1, 1152, 648, 0.75f},                       // the preset draws fewer pixels than the level asks
+        {3, 1920, 1080, 1.0f},                       // larger than the window: the window's size
+        {3, 1280, 360, 0.5f},                        // one factor for both axes, the smaller
+        {3, 100, 100, 0.25f},                        // never below a quarter
+    };
+    for (const Case& c : cases) {
+        TestScene scene;
+        QualitySettings::SetQualityLevel(c.quality);
+        if (c.requested_width > 0) {
+            Screen::SetResolution(c.requested_width, c.requested_height, false);
+        }
+        EXPECT_FLOAT_EQ(QualitySettings::SceneScale(1280, 720), c.scale)
+            << "quality " << c.quality << ", asked for " << c.requested_width << " x " << c.requested_height;
+    }
+}
+
 } // namespace
 } // namespace rh
