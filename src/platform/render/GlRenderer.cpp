@@ -346,12 +346,12 @@ void GlRenderer::DrawCamera(Camera& camera, int width, int height) {
     impl.CollectVisible(view, false);
     impl.SortVisible();
     // One program per lighting path, each set up once; see-through materials go over the lines and particles.
-    impl.DrawBatches(impl.lit, view, LightingPath::Standard);
-    impl.DrawBatches(impl.lit, view, LightingPath::Diffuse);
-    impl.DrawBatches(impl.vertex_lit, view, LightingPath::VertexLit);
-    impl.DrawBatches(impl.unlit_mesh, view, LightingPath::Unlit);
+    impl.DrawBatches(impl.lit, impl.lit_plain, view, LightingPath::Standard);
+    impl.DrawBatches(impl.lit, impl.lit_plain, view, LightingPath::Diffuse);
+    impl.DrawBatches(impl.vertex_lit, impl.vertex_lit_plain, view, LightingPath::VertexLit);
+    impl.DrawBatches(impl.unlit_mesh, impl.unlit_mesh_plain, view, LightingPath::Unlit);
     impl.DrawOverlays(view);
-    impl.DrawBatches(impl.vertex_lit, view, LightingPath::Transparent);
+    impl.DrawBatches(impl.vertex_lit, impl.vertex_lit_plain, view, LightingPath::Transparent);
 }
 
 void GlRenderer::Impl::Upscale() {

@@ -133,9 +133,13 @@ struct Vertex2 {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    gl::Program lit, vertex_lit, unlit_mesh, depth, unlit, upscale;
+    // Each mesh path in two variants: with the material's texture and without one ("plain").
+    gl::Program lit, lit_plain, vertex_lit, vertex_lit_plain, unlit_mesh, unlit_mesh_plain, depth, unlit, upscale;
     /// In the order of `ShaderSources()`.
-    std::array<gl::Program*, 6> Programs() { return {&lit, &vertex_lit, &unlit_mesh, &depth, &unlit, &upscale}; }
+    std::array<gl::Program*, 9> Programs() {
+        return {&lit,   &lit_plain, &vertex_lit, &vertex_lit_plain, &unlit_mesh, &unlit_mesh_plain,
+                &depth, &unlit,     &upscale};
+    }
     std::unordered_map<std::string, gl::GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     std::unordered_map<std::string, gl::Target> targets;
@@ -178,7 +182,9 @@ struct GlRenderer::Impl {
     void Upscale();
     /// The draws of one lighting path (nearest first; see-through ones farthest first), or every draw with
     /// `path` empty (the shadow map's depth pass).
-    void DrawBatches(const gl::Program& program, const gl::View& view, std::optional<LightingPath> path);
+    /// Each draw takes `textured` when its material has a texture and `plain` otherwise.
+    void DrawBatches(const gl::Program& textured, const gl::Program& plain, const gl::View& view,
+                     std::optional<LightingPath> path);
     /// Whether a texture camera's picture is due this frame; a screen camera always is.
     bool TargetDue(const Camera& camera);
     void DrawOverlays(const gl::View& view);
@@ -189,6 +195,8 @@ struct GlRenderer::Impl {
     void DrawStrip(const std::vector<gl::Vertex2>& vertices, const Material* material, bool round_points);
     /// Tint, main texture (white when none) and "_RepeatCount" of `material` (null: untinted, untextured).
     void BindMaterial(const gl::Program& program, const Material* material);
+    /// The GL texture of a material's main texture; 0 for none.
+    GLuint MainTexture(const Material* material);
 };
 
 /// An RGBA8 texture of `width` × `height`, linear and clamped, attached as colour 0 of the bound framebuffer.

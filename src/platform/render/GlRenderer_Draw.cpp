@@ -200,10 +200,14 @@ void GlRenderer::Impl::SetProjectors(const Program& program, const Vector3& low,
     }
 }
 
+GLuint GlRenderer::Impl::MainTexture(const Material* material) {
+    return material != nullptr ? TextureFor(material->main_texture) : 0;
+}
+
 void GlRenderer::Impl::BindMaterial(const Program& program, const Material* material) {
     const Color tint = material != nullptr ? material->color() : Color::White();
     glUniform4f(program.tint, tint.r, tint.g, tint.b, tint.a);
-    const GLuint texture = material != nullptr ? TextureFor(material->main_texture) : 0;
+    const GLuint texture = MainTexture(material);
     glUniform1i(program.has_texture, texture != 0 ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white);
     const float repeat =
@@ -211,13 +215,18 @@ void GlRenderer::Impl::BindMaterial(const Program& program, const Material* mate
     glUniform2f(program.uv_scale, repeat, 1.0f);
 }
 
-void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, std::optional<LightingPath> path) {
+void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain, const View& view,
+                                   std::optional<LightingPath> path) {
     // Only the screen's view gets the sun's shadows: the map covers only the main camera's surroundings.
     const bool shadows = path == LightingPath::Standard && lighting.shadows && view.camera != nullptr &&
                          view.camera->targetTexture.empty();
     const bool transparent = path == LightingPath::Transparent;
     bool started = false;
-    unsigned projectors_set = 0;
+    // Per variant: set up yet, and the projectors it was last handed. Draws stay nearest first, so the program
+    // may change between them.
+    std::array<bool, 2> ready{false, false};
+    std::array<unsigned, 2> projectors_set{0, 0};
+    const Program* current = nullptr;
     for (std::size_t i = 0; i < visible_count; ++i) {
         // See-through draws go farthest first, so each blends over what lies behind it.
         const std::size_t slot = transparent ? visible_count - 1 - i : i;
@@ -226,8 +235,6 @@ void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, std
             continue;
         }
         if (!started) {
-            // Set up only for paths that have something to draw, so a frame pays for the programs it uses.
-            SetCommonUniforms(program, view, shadows);
             if (transparent) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -235,10 +242,22 @@ void GlRenderer::Impl::DrawBatches(const Program& program, const View& view, std
             }
             started = true;
         }
+        const std::size_t variant = MainTexture(draw.batch->material.get()) != 0 ? 0 : 1;
+        const Program& program = variant == 0 ? textured : plain;
+        if (current != &program) {
+            // Set up only for variants that have something to draw, so a frame pays for the programs it uses.
+            if (ready[variant]) {
+                glUseProgram(program.id);
+            } else {
+                SetCommonUniforms(program, view, shadows);
+                ready[variant] = true;
+            }
+            current = &program;
+        }
         const Batch& batch = *draw.batch;
         BindMaterial(program, batch.material.get());
         if (program.projectors >= 0) {
-            SetProjectors(program, batch.low, batch.high, projectors_set);
+            SetProjectors(program, batch.low, batch.high, projectors_set[variant]);
         }
         glBindVertexArray(batch.mesh->vao);
         if (draw.buffer != 0) {

@@ -386,7 +386,7 @@ void GlRenderer::Impl::RenderShadows() {
     light_view.frustum = Frustum::FromMatrix(lighting.light_space);
     light_view.position = Vector3(0.0f);
     CollectVisible(light_view, true);
-    DrawBatches(depth, light_view, std::nullopt);
+    DrawBatches(depth, depth, light_view, std::nullopt);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -88,12 +88,15 @@ void main() {
 }
 )";
 
+// With TEXTURED the main texture is sampled; materials without one get the variant that has no sampler at all,
+// since a software rasteriser fetches the texels even in a branch it skips.
 const std::string kLitFragment = std::string(R"(
-uniform sampler2D u_texture;
-uniform int u_has_texture;
 uniform vec4 u_fog_color;
 in vec4 v_color;
+#ifdef TEXTURED
+uniform sampler2D u_texture;
 in vec2 v_uv;
+#endif
 layout(location = 0) out vec4 o_color;
 #ifdef VERTEX_LIGHTING
 in float v_fog;
@@ -128,9 +131,9 @@ float SunVisibility() {
 
 void main() {
     vec4 base = v_color;
-    if (u_has_texture != 0) {
-        base *= texture(u_texture, v_uv);
-    }
+#ifdef TEXTURED
+    base *= texture(u_texture, v_uv);
+#endif
 #ifdef VERTEX_LIGHTING
     // Lit, pooled and fogged in the vertex stage already.
     vec3 color = mix(base.rgb, u_fog_color.rgb, v_fog);
@@ -252,9 +255,13 @@ bool CompileStage(GLuint shader, const std::string& text, const char* stage, std
 
 const std::vector<ShaderSource>& ShaderSources() {
     static const std::vector<ShaderSource> sources = {
-        {"lit", kLitVertex.c_str(), kLitFragment.c_str(), ""},
-        {"vertex_lit", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n"},
-        {"unlit_mesh", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n#define UNLIT\n"},
+        {"lit", kLitVertex.c_str(), kLitFragment.c_str(), "#define TEXTURED\n"},
+        {"lit_plain", kLitVertex.c_str(), kLitFragment.c_str(), ""},
+        {"vertex_lit", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n#define TEXTURED\n"},
+        {"vertex_lit_plain", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n"},
+        {"unlit_mesh", kLitVertex.c_str(), kLitFragment.c_str(),
+         "#define VERTEX_LIGHTING\n#define UNLIT\n#define TEXTURED\n"},
+        {"unlit_mesh_plain", kLitVertex.c_str(), kLitFragment.c_str(), "#define VERTEX_LIGHTING\n#define UNLIT\n"},
         {"depth", kDepthVertex.c_str(), kDepthFragment, ""},
         {"unlit", kUnlitVertex, kUnlitFragment, ""},
         {"upscale", kUpscaleVertex, kUpscaleFragment, ""},
