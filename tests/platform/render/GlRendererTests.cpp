@@ -70,6 +70,26 @@ protected:
         return renderer.ReadOutput();
     }
 
+    /// The unit cube, and a main camera at the origin looking along +Z that draws layer 5 to 50 m only.
+    static Camera& CullingCamera(TestScene& scene) {
+        QualitySettings::SetQualityLevel(2);
+        MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
+        GameObject& eye = scene.Create("Main Camera");
+        eye.SetTag("MainCamera");
+        auto& camera = eye.AddComponent<Camera>();
+        camera.layerCullDistances[5] = 50.0f;
+        return camera;
+    }
+
+    static void AddCube(TestScene& scene, const Vector3& at, bool is_static, int layer) {
+        GameObject& box = scene.Create("box");
+        box.SetLayer(layer);
+        box.transform().SetPosition(at);
+        auto& renderer = box.AddComponent<MeshRenderer>();
+        renderer.mesh = "cube";
+        renderer.isStatic = is_static;
+    }
+
     static int DistinctColours(const MeshLibrary::Image& image) {
         std::set<std::uint32_t> colours;
         for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 7) {
@@ -116,21 +136,11 @@ TEST_F(GlTest, DemoSceneDrawsAFullFrameAtEveryQuality) {
 
 TEST_F(GlTest, ObjectsOutsideTheViewOrBeyondTheirLayerDistanceAreNotDrawn) {
     TestScene scene;
-    QualitySettings::SetQualityLevel(2);
-    MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
-    GameObject& eye = scene.Create("Main Camera");
-    eye.SetTag("MainCamera");
-    auto& camera = eye.AddComponent<Camera>();
-    camera.layerCullDistances[5] = 50.0f;
+    Transform& eye = CullingCamera(scene).transform();
     auto add_boxes = [&](int count, const Vector3& from, bool is_static, int layer) {
         for (int i = 0; i < count; ++i) {
-            GameObject& box = scene.Create("box");
-            box.SetLayer(layer);
-            box.transform().SetPosition(
-                from + Vector3(static_cast<float>(i % 20) * 3.0f, 0.0f, static_cast<float>(i / 20) * 3.0f));
-            auto& renderer = box.AddComponent<MeshRenderer>();
-            renderer.mesh = "cube";
-            renderer.isStatic = is_static;
+            AddCube(scene, from + Vector3(static_cast<float>(i % 20) * 3.0f, 0.0f, static_cast<float>(i / 20) * 3.0f),
+                    is_static, layer);
         }
     };
     add_boxes(40, Vector3(-30, 0, 40), true, 0);
@@ -162,30 +172,17 @@ TEST_F(GlTest, ObjectsOutsideTheViewOrBeyondTheirLayerDistanceAreNotDrawn) {
         EXPECT_GT(renderer.stats().culled, 0) << c.what;
     }
     // Turning round brings the boxes behind into view: culling followed the camera, not a fixed list.
-    eye.transform().SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
+    eye.SetEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
     Frame(scene, renderer);
     EXPECT_GT(renderer.stats().instances, 400);
 }
 
 TEST_F(GlTest, PartsOfABatchPastItsDistanceAndWhatLiesPastTheFogAreLeftOut) {
     TestScene scene;
-    QualitySettings::SetQualityLevel(2);
-    MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
-    GameObject& eye = scene.Create("Main Camera");
-    eye.SetTag("MainCamera");
-    auto& camera = eye.AddComponent<Camera>();
-    camera.layerCullDistances[5] = 50.0f;
-    auto add_box = [&](const Vector3& at, int layer) {
-        GameObject& box = scene.Create("box");
-        box.SetLayer(layer);
-        box.transform().SetPosition(at);
-        auto& renderer = box.AddComponent<MeshRenderer>();
-        renderer.mesh = "cube";
-        renderer.isStatic = true;
-    };
+    Camera& camera = CullingCamera(scene);
     // One static batch (one square of the world, one mesh, one layer) from 20 m to 60 m ahead.
     for (int z = 20; z <= 60; z += 5) {
-        add_box(Vector3(0.0f, 0.0f, static_cast<float>(z)), 5);
+        AddCube(scene, Vector3(0.0f, 0.0f, static_cast<float>(z)), true, 5);
     }
     GlRenderer renderer;
     ASSERT_TRUE(renderer.ok()) << renderer.error();
@@ -194,7 +191,7 @@ TEST_F(GlTest, PartsOfABatchPastItsDistanceAndWhatLiesPastTheFogAreLeftOut) {
 
     // Boxes 150 m to 170 m ahead, wholly past the fog's end.
     for (int z = 150; z <= 170; z += 10) {
-        add_box(Vector3(0.0f, 0.0f, static_cast<float>(z)), 0);
+        AddCube(scene, Vector3(0.0f, 0.0f, static_cast<float>(z)), true, 0);
     }
     RenderSettings::SetFog(true);
     RenderSettings::SetFogStartDistance(10.0f);
