@@ -17,6 +17,14 @@ layout(location = 8) in vec4 a_instance_color;
 invariant gl_Position;
 )";
 
+// Without a texture to multiply in, the cheap path fogs the colour per vertex too, and the pixel stage only
+// writes what it is handed.
+constexpr const char* kFogRule = R"(
+#if defined(VERTEX_LIGHTING) && !defined(TEXTURED)
+#define FOGGED_COLOR
+#endif
+)";
+
 // The light pools of the projectors at a world point; both lit paths use it (per vertex or per pixel).
 constexpr const char* kProjectedLight = R"(
 vec3 ProjectedLight(vec3 world) {
@@ -40,7 +48,7 @@ vec3 ProjectedLight(vec3 world) {
 }
 )";
 
-const std::string kLitVertex = std::string(kMeshAttributes) + R"(
+const std::string kLitVertex = std::string(kMeshAttributes) + kFogRule + R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_light_space;
 uniform vec3 u_sun_dir;
@@ -57,7 +65,11 @@ uniform int u_projector_count;
 uniform mat4 u_projectors[4];
 uniform vec4 u_projector_colors[4];
 // The cheap path hands the rasteriser few values per vertex: the lit colour and the fog amount.
+#ifdef FOGGED_COLOR
+uniform vec4 u_fog_color;
+#else
 out float v_fog;
+#endif
 #else
 out vec3 v_world;
 out vec3 v_normal;
@@ -78,7 +90,12 @@ void main() {
     vec3 light = u_ambient + u_sun_color * max(dot(normal, -u_sun_dir), 0.0) + ProjectedLight(world.xyz);
     v_color.rgb *= light;
 #endif
-    v_fog = u_fog.z > 0.5 ? clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
+    float fog = u_fog.z > 0.5 ? clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) : 0.0;
+#ifdef FOGGED_COLOR
+    v_color.rgb = mix(v_color.rgb, u_fog_color.rgb, fog);
+#else
+    v_fog = fog;
+#endif
 #else
     v_world = world.xyz;
     v_normal = normal;
@@ -90,7 +107,7 @@ void main() {
 
 // With TEXTURED the main texture is sampled; materials without one get the variant that has no sampler at all,
 // since a software rasteriser fetches the texels even in a branch it skips.
-const std::string kLitFragment = std::string(R"(
+const std::string kLitFragment = std::string(kFogRule) + R"(
 uniform vec4 u_fog_color;
 in vec4 v_color;
 #ifdef TEXTURED
@@ -99,7 +116,9 @@ in vec2 v_uv;
 #endif
 layout(location = 0) out vec4 o_color;
 #ifdef VERTEX_LIGHTING
+#ifndef FOGGED_COLOR
 in float v_fog;
+#endif
 #else
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
@@ -126,7 +145,7 @@ float SunVisibility() {
     p.z -= 0.002;
     return texture(u_shadow_map, p);
 }
-)") + kProjectedLight + R"(
+)" + kProjectedLight + R"(
 #endif
 
 void main() {
@@ -135,8 +154,12 @@ void main() {
     base *= texture(u_texture, v_uv);
 #endif
 #ifdef VERTEX_LIGHTING
-    // Lit, pooled and fogged in the vertex stage already.
+    // Lit and pooled in the vertex stage already, and fogged there too without a texture.
+#ifdef FOGGED_COLOR
+    vec3 color = base.rgb;
+#else
     vec3 color = mix(base.rgb, u_fog_color.rgb, v_fog);
+#endif
 #else
     vec3 n = normalize(v_normal);
     vec3 light = u_ambient + u_sun_color * max(dot(n, -u_sun_dir), 0.0) * SunVisibility();
