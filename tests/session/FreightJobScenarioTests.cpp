@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace rh {
 namespace {
@@ -23,22 +22,6 @@ namespace {
 using test::TestLayout;
 
 constexpr int kSecond = 60;
-
-/// Keeps a finger on the power slider and holds the train near `target_mph`, pulling below it and braking above
-/// it, until `arrived` holds. (With wagons coupled a slider at exactly 0.5 keeps the last command.) Lets go of the
-/// slider at the end.
-bool DriveAt(TestLayout& layout, float target_mph, const std::function<bool()>& arrived, int max_frames) {
-    layout.Hold("slider", true);
-    bool done = false;
-    for (int frame = 0; frame < max_frames && !done; ++frame) {
-        const TrainController* train = layout.Train();
-        layout.PowerSlider().SetValue(train != nullptr && train->speed > target_mph ? 0.0f : 0.6f);
-        layout.Scene().Step(1);
-        done = arrived();
-    }
-    layout.Hold("slider", false);
-    return done;
-}
 
 // A whole freight job as the player does it: drive to station 0's job point, open the list, take the first job
 // (made a freight job to city 1), back into the siding through the reverse junction, couple, drive to city 1 and
@@ -54,8 +37,8 @@ TEST(FreightJobScenario, FromTheJobPointToThePaidDelivery) {
     scene.Step(kSecond);
 
     // To the job point: the train stops dead there and the game waits on the station panel.
-    ASSERT_TRUE(DriveAt(
-        layout, 20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_LT(layout.Train()->speed, 0.5f);
     layout.Press("show_jobs");
@@ -81,12 +64,12 @@ TEST(FreightJobScenario, FromTheJobPointToThePaidDelivery) {
     // Back into the siding: the reverse junction asks which way; the siding is the right branch.
     layout.Press("dirchanger");
     ASSERT_LT(layout.Train()->direction, 0.0f);
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
     layout.Press("right_way");
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return layout.Train()->vagons_attached; }, 120 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return layout.Train()->vagons_attached; }, 120 * kSecond));
     scene.Step(2);
     EXPECT_FALSE(main.current_point_load) << "coupling a freight set moves the marker on at once";
     ASSERT_TRUE(main.current_point_unload);
@@ -100,8 +83,8 @@ TEST(FreightJobScenario, FromTheJobPointToThePaidDelivery) {
     ASSERT_GT(layout.Train()->direction, 0.0f);
     const int coins_before = Level::GetTotalCoins();
     const int xp_before = Level::GetTotalXP();
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return main.Panel_FinishJob->active; }, 400 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return main.Panel_FinishJob->active; }, 400 * kSecond));
     const int xp_earned = main.xp_per_job;
     EXPECT_EQ(Level::GetTotalCoins(), coins_before + 5000);
     EXPECT_EQ(Level::GetTotalXP(), xp_before + xp_earned);
@@ -142,8 +125,8 @@ TEST(PassengerJobScenario, BoardAtThePlatformStopAtTheHaltAndDeliver) {
     origin.train_jobs[0]->CreateJob(9, 1, 4200, destination.unload_point.Get());
     scene.Step(kSecond);
 
-    ASSERT_TRUE(DriveAt(
-        layout, 20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
     layout.Press("show_jobs");
     layout.Press("take_job");
     ASSERT_TRUE(main.vagoane);
@@ -154,11 +137,11 @@ TEST(PassengerJobScenario, BoardAtThePlatformStopAtTheHaltAndDeliver) {
     }
 
     layout.Press("dirchanger");
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
     layout.Press("right_way");
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return layout.Train()->vagons_attached; }, 120 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return layout.Train()->vagons_attached; }, 120 * kSecond));
     scene.Step(2);
     ASSERT_TRUE(main.current_passagers_point) << "passengers board first";
     EXPECT_NEAR(main.current_passagers_point->transform().Position().z, origin.passagers_point->Position().z, 0.01f);
@@ -172,9 +155,8 @@ TEST(PassengerJobScenario, BoardAtThePlatformStopAtTheHaltAndDeliver) {
     int stops = 0;
     bool boarded = false;
     while (!main.Panel_FinishJob->active && stops < 4) {
-        ASSERT_TRUE(DriveAt(
-            layout, 8.0f, [&] { return main.Panel_Left_Doors->active || main.Panel_FinishJob->active; },
-            300 * kSecond));
+        ASSERT_TRUE(layout.DriveAt(
+            8.0f, [&] { return main.Panel_Left_Doors->active || main.Panel_FinishJob->active; }, 300 * kSecond));
         if (!main.Panel_Left_Doors->active) {
             break;
         }

@@ -127,6 +127,10 @@ public:
     void SetPower(float value);
     /// Drags the power slider to `value` and keeps the finger on it: how the player brakes.
     void HoldPower(float value);
+    /// Keeps a finger on the power slider and holds the train near `target_mph`, pulling below it and braking above
+    /// it, until `arrived` holds or `max_frames` have run (false then). (With wagons coupled a slider at exactly 0.5
+    /// keeps the last command.) Lets go of the slider at the end.
+    bool DriveAt(float target_mph, const std::function<bool()>& arrived, int max_frames);
 
     RailWorld& Rails() const;
     TrackNetwork& Network() const;

@@ -6,6 +6,7 @@
 #include "session/TrainStation.h"
 #include "support/TestLayout.h"
 #include "support/TestLayoutBuild.h"
+#include "train/TrainController.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,19 @@ void TestLayout::SetPower(float value) {
 void TestLayout::HoldPower(float value) {
     Hold("slider", true);
     rig_.power_slider->SetValue(value);
+}
+
+bool TestLayout::DriveAt(float target_mph, const std::function<bool()>& arrived, int max_frames) {
+    Hold("slider", true);
+    bool done = false;
+    for (int frame = 0; frame < max_frames && !done; ++frame) {
+        const TrainController* train = Train();
+        rig_.power_slider->SetValue(train != nullptr && train->speed > target_mph ? 0.0f : 0.6f);
+        scene_.Step(1);
+        done = arrived();
+    }
+    Hold("slider", false);
+    return done;
 }
 
 } // namespace rh::test

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace rh {
 namespace {
@@ -21,20 +20,6 @@ namespace {
 using test::TestLayout;
 
 constexpr int kSecond = 60;
-
-/// Keeps a finger on the power slider and holds the train near `target_mph`, pulling below it and braking above.
-bool DriveAt(TestLayout& layout, float target_mph, const std::function<bool()>& arrived, int max_frames) {
-    layout.Hold("slider", true);
-    bool done = false;
-    for (int frame = 0; frame < max_frames && !done; ++frame) {
-        const TrainController* train = layout.Train();
-        layout.PowerSlider().SetValue(train != nullptr && train->speed > target_mph ? 0.0f : 0.6f);
-        layout.Scene().Step(1);
-        done = arrived();
-    }
-    layout.Hold("slider", false);
-    return done;
-}
 
 // The game's own templates in the session's hands: the garage's first locomotive drives to the job point, backs into
 // the siding onto the longest freight set, couples at its rear buffer and delivers the set to the next city.
@@ -55,8 +40,8 @@ TEST(VehicleScenario, FirstLocomotiveCouplesTheLongestFreightSetAndDeliversIt) {
     ASSERT_EQ(layout.Train()->Max_Torque, tables.locomotives[0].max_torque)
         << "the game's locomotive, not the layout's";
 
-    ASSERT_TRUE(DriveAt(
-        layout, 20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        20.0f, [&] { return main.Panel_StationPoint->active; }, 120 * kSecond));
     layout.Press("show_jobs");
     layout.Press("take_job");
     ASSERT_TRUE(main.vagoane);
@@ -65,16 +50,16 @@ TEST(VehicleScenario, FirstLocomotiveCouplesTheLongestFreightSetAndDeliversIt) {
     ASSERT_TRUE(scene.RunUntil([&] { return main.cinematic_intro->status == 7; }, 10 * kSecond));
 
     layout.Press("dirchanger");
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
     layout.Press("right_way");
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return layout.Train()->vagons_attached; }, 150 * kSecond));
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return layout.Train()->vagons_attached; }, 150 * kSecond));
     EXPECT_EQ(layout.Train()->vagon.Get(), main.vagoane->vagoane.front().Get());
 
     layout.Press("dirchanger");
-    ASSERT_TRUE(DriveAt(
-        layout, 8.0f, [&] { return main.Panel_FinishJob->active; }, 500 * kSecond))
+    ASSERT_TRUE(layout.DriveAt(
+        8.0f, [&] { return main.Panel_FinishJob->active; }, 500 * kSecond))
         << "the train stops at the destination's unload point with its set";
     EXPECT_EQ(Level::GetTotalCoins(), 5000);
 }
