@@ -58,6 +58,24 @@ void DriveWheels(const std::vector<Ref<Drive_Wheel>>& wheels, float torque, bool
     }
 }
 
+void SetUp(const std::vector<Ref<Drive_Wheel>>& wheels, const WheelTuning& tuning, AudioSource* sound_brakes,
+           AudioSource* sound_horn) {
+    for (const Ref<Drive_Wheel>& wheel : wheels) {
+        if (!wheel) {
+            continue;
+        }
+        wheel->Max_Torque = tuning.max_torque;
+        wheel->Accelerate_Rate = tuning.accelerate_rate;
+        wheel->Brake_Drag = tuning.brake_drag;
+        wheel->Idle_Drag = tuning.idle_drag;
+    }
+    for (AudioSource* source : {sound_brakes, sound_horn}) {
+        if (source != nullptr) {
+            source->min_distance = 2.0f;
+        }
+    }
+}
+
 void TurnFakeWheels(const std::vector<Ref<Drive_Wheel>>& wheels, const std::vector<Ref<Transform>>& fake_wheels) {
     if (fake_wheels.empty() || wheels.empty() || !wheels.front()) {
         return;

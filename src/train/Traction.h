@@ -19,6 +19,18 @@ inline constexpr float kRestSpeed = 1.0f;
 /// Only a train faster than this squeals when braking.
 inline constexpr float kBrakeSoundMinSpeed = 3.0f;
 
+/// The tuning every driven wheel takes when the train starts.
+struct WheelTuning {
+    float max_torque = 0.0f;
+    float accelerate_rate = 0.0f;
+    float brake_drag = 0.0f;
+    float idle_drag = 0.0f;
+};
+
+/// Hands the tuning to the driven wheels and gives the brake and horn sounds their 2 m near distance.
+void SetUp(const std::vector<Ref<Drive_Wheel>>& wheels, const WheelTuning& tuning, AudioSource* sound_brakes,
+           AudioSource* sound_horn);
+
 /// What the power command asks of the wheels this frame.
 struct Command {
     float torque = 0.0f;

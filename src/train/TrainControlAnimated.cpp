@@ -18,20 +18,12 @@ constexpr float kSpeedPerUnit = 3.6f;
 } // namespace
 
 void TrainControlAnimated::Awake() {
-    for (const Ref<Drive_Wheel>& wheel : wheels) {
-        if (!wheel) {
-            continue;
-        }
-        wheel->Max_Torque = Max_Torque;
-        wheel->Accelerate_Rate = Accelerate_Rate;
-        wheel->Brake_Drag = Brake_Drag;
-        wheel->Idle_Drag = Idle_Drag;
-    }
-    for (AudioSource* source : {sound_brakes.Get(), sound_horn.Get()}) {
-        if (source != nullptr) {
-            source->min_distance = 2.0f;
-        }
-    }
+    traction::SetUp(wheels,
+                    {.max_torque = Max_Torque,
+                     .accelerate_rate = Accelerate_Rate,
+                     .brake_drag = Brake_Drag,
+                     .idle_drag = Idle_Drag},
+                    sound_brakes.Get(), sound_horn.Get());
 }
 
 void TrainControlAnimated::Start() {
