@@ -1,12 +1,12 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
 namespace rh {
-
-class MainGameplay;
 
 /// A camera glued to a target's position and rotation; as the minimap camera it turns round with the train when
 /// the train reverses.
@@ -14,7 +14,7 @@ class CamFixed : public Component {
 public:
     Ref<Transform> target;
     /// For the train's direction.
-    Ref<MainGameplay> main;
+    InterfaceRef<CameraSession> main;
     bool isMiniMap = false;
 
     /// Placement, after the train has moved in this frame.

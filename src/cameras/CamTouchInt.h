@@ -1,19 +1,19 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
 namespace rh {
-
-class MainGameplay;
 
 /// The cab view: sits on the cab's view point and lets a finger turn the look a little.
 class CamTouchInt : public Component {
 public:
     /// The cab view point.
     Ref<Transform> target;
-    Ref<MainGameplay> main;
+    InterfaceRef<CameraSession> main;
     float x = 0.0f;
     float y = 0.0f;
     float distance = 0.0f;

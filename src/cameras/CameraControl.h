@@ -2,9 +2,11 @@
 
 #include "cameras/CamTouchExt.h"
 #include "cameras/CamTouchInt.h"
+#include "cameras/CameraSession.h"
 #include "cameras/CarCameras.h"
 #include "cameras/FrontCamera.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -13,14 +15,12 @@
 
 namespace rh {
 
-class MainGameplay;
-
 /// The camera-mode switcher on the gameplay scene's main camera: exactly one of five modes (exterior, cab, front,
 /// cross-out, top) is current; a switch enables that mode's script, points it at the locomotive's camera point,
 /// sets the near clip plane and, where the locomotive has a separate cab model, swaps the models. Hooks: Start.
 class CameraControl : public Component {
 public:
-    Ref<MainGameplay> main;
+    InterfaceRef<CameraSession> main;
     /// The last target given by `UpdateTarget`.
     Ref<Transform> Target;
     /// The mode at scene start.

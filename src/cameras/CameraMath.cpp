@@ -1,8 +1,8 @@
 #include "cameras/CameraMath.h"
 
+#include "cameras/HeldControls.h"
 #include "platform/input/Input.h"
-#include "session/InputController.h"
-#include "session/MainGameplay.h"
+#include "store/SessionFlags.h"
 #include "train/TrainController.h"
 
 #include <cmath>
@@ -81,34 +81,28 @@ bool AnyDoubleTap() {
 }
 
 bool SessionPaused() {
-    return MainGameplay::paused;
+    return SessionFlags::paused;
 }
 
-float TrainSpeed(const Ref<MainGameplay>& main) {
-    const MainGameplay* session = main;
-    if (session == nullptr) {
-        return 0.0f;
-    }
-    const TrainController* train = session->train;
+float TrainSpeed(const InterfaceRef<CameraSession>& main) {
+    const CameraSession* session = main;
+    const TrainController* train = session != nullptr ? session->Train() : nullptr;
     return train != nullptr ? train->speed : 0.0f;
 }
 
-float TrainDirection(const Ref<MainGameplay>& main) {
-    const MainGameplay* session = main;
-    if (session == nullptr) {
-        return 0.0f;
-    }
-    const TrainController* train = session->train;
+float TrainDirection(const InterfaceRef<CameraSession>& main) {
+    const CameraSession* session = main;
+    const TrainController* train = session != nullptr ? session->Train() : nullptr;
     return train != nullptr ? train->direction : 0.0f;
 }
 
 bool CameraPadHeld() {
-    return InputController::restrictPressed;
+    return HeldControls::restrictPressed;
 }
 
 bool DashboardControlHeld() {
-    return InputController::sliderPressed || InputController::cameraPressed || InputController::lights_switchPressed ||
-           InputController::dirchangerPressed;
+    return HeldControls::sliderPressed || HeldControls::cameraPressed || HeldControls::lights_switchPressed ||
+           HeldControls::dirchangerPressed;
 }
 
 } // namespace rh::camera_math

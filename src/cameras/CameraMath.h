@@ -1,12 +1,12 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/input/Touch.h"
 
 namespace rh {
-
-class MainGameplay;
 
 /// Small rules the camera scripts share: angle folding, the pinch measure and what they read of the session.
 namespace camera_math {
@@ -31,9 +31,9 @@ bool AnyDoubleTap();
 /// The session's pause flag: the gameplay cameras hold still while it is set.
 bool SessionPaused();
 /// The player's train speed, or 0 without a session or train.
-float TrainSpeed(const Ref<MainGameplay>& main);
+float TrainSpeed(const InterfaceRef<CameraSession>& main);
 /// The player's train direction (+1 forward, -1 reverse), or 0 without a session or train.
-float TrainDirection(const Ref<MainGameplay>& main);
+float TrainDirection(const InterfaceRef<CameraSession>& main);
 /// The camera touch pad is held, so touches steer the camera.
 bool CameraPadHeld();
 /// A dashboard control (power slider, camera button, light switch, direction button) is held.

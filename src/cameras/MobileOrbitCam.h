@@ -1,18 +1,18 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
 namespace rh {
 
-class MainGameplay;
-
 /// A general-purpose touch orbit placed in scenes, without speed effects or occlusion.
 class MobileOrbitCam : public Component {
 public:
     Ref<Transform> target;
-    Ref<MainGameplay> main;
+    InterfaceRef<CameraSession> main;
     float distance = 15.0f;
     float distMinLimit = 5.0f;
     float distMaxLimit = 50.0f;

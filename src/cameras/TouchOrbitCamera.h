@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -8,15 +10,13 @@
 
 namespace rh {
 
-class MainGameplay;
-
 /// The fields shared by the exterior and the front orbit: a point orbited at a distance, turned and zoomed by
 /// touches, smoothed by two dampings, shaken on demand and pulled in when something blocks the view.
 class TouchOrbitCamera : public Component {
 public:
     Ref<Transform> target;
     /// For the train's speed.
-    Ref<MainGameplay> main;
+    InterfaceRef<CameraSession> main;
     /// The wanted distance, changed by pinching, kept within its limits.
     float distance = 5.0f;
     float distMinLimit = 5.0f;

@@ -5,10 +5,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Label.h"
 #include "railway/Station.h"
-#include "session/MainGameplay.h"
 #include "store/Level.h"
+#include "store/SessionFlags.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 
@@ -41,8 +40,8 @@ void CinematicIntro::TrainStationCamera() {
 }
 
 void CinematicIntro::ChangeStatus(int s) {
-    MainGameplay* session = main;
-    const Ref<Widget> black = session != nullptr ? session->black_transition : Ref<Widget>();
+    IntroSession* session = main;
+    const Ref<Widget> black = session != nullptr ? session->BlackTransition() : nullptr;
     if (s == 1) {
         StartSequence(FadeInOut(black, 1.0f, cam_pos_1, 1));
     } else if (s == 2) {
@@ -96,10 +95,10 @@ void CinematicIntro::Update() {
         ChangeStatus(7);
         change_status_sent = true;
     }
-    if (status == 8 && MainGameplay::finish_open_doors && !change_status_sent) {
+    if (status == 8 && SessionFlags::finish_open_doors && !change_status_sent) {
         ChangeStatus(9);
         change_status_sent = true;
-        MainGameplay::finish_open_doors = false;
+        SessionFlags::finish_open_doors = false;
     }
 }
 
@@ -143,28 +142,26 @@ Sequence CinematicIntro::FadeInOut(Ref<Widget> w, float durationInSeconds, Ref<T
 }
 
 Sequence CinematicIntro::EnterShot(int s) {
-    MainGameplay* session = main;
+    IntroSession* session = main;
     if (session == nullptr) {
         Log::Warning("CinematicIntro: no session controller");
         co_return;
     }
     CameraControl* switcher = Switcher();
-    TrainController* locomotive = session->train;
+    TrainController* locomotive = session->Train();
     Transform* camera = main_camera ? &main_camera->transform() : nullptr;
     switch (s) {
     case 3:
         Log::Info("status 3");
         SetExteriorScript(true);
         PlaceCamera(cam_pos_3);
-        if (Widget* cover = session->load_transition) {
-            cover->gameObject().SetActive(false);
-        }
-        session->HideOtherPanelsThan(session->Panel_Tutorial_0);
+        session->HideLoadTransition();
+        session->ShowOnlyPanel(IntroPanel::Tutorial0);
         break;
     case 4:
         Log::Info("status 4");
         SetExteriorScript(false);
-        if (Transform* marker = session->current_point_load_job) {
+        if (Transform* marker = session->LoadJobMarker()) {
             FrameFromAbove(marker->Position(), Vector3(5.0f, 5.0f, -20.0f));
         }
         break;
@@ -178,10 +175,10 @@ Sequence CinematicIntro::EnterShot(int s) {
     case 6:
         Log::Info("status 6");
         SetExteriorScript(false);
-        if (GameObject* load_point = session->current_point_load) {
+        if (GameObject* load_point = session->LoadPoint()) {
             FrameFromAbove(load_point->transform().Position(), Vector3(25.0f, 15.0f, -25.0f));
         }
-        session->HideOtherPanelsThan(nullptr);
+        session->ShowOnlyPanel(IntroPanel::None);
         if (locomotive != nullptr) {
             locomotive->StopTrain(true);
         }
@@ -200,10 +197,8 @@ Sequence CinematicIntro::EnterShot(int s) {
         if (Level::GetFirstTimeTutorial() == 1) {
             session->ShowGameplayDash();
         } else {
-            if (Widget* cover = session->load_transition) {
-                cover->gameObject().SetActive(false);
-            }
-            session->HideOtherPanelsThan(session->Panel_Tutorial_1);
+            session->HideLoadTransition();
+            session->ShowOnlyPanel(IntroPanel::Tutorial1);
         }
         if (locomotive != nullptr) {
             locomotive->StopTrain(false);
@@ -220,9 +215,9 @@ Sequence CinematicIntro::EnterShot(int s) {
         if (switcher != nullptr) {
             switcher->UpdateTargets();
         }
-        Vagoane* wagons = session->vagoane;
+        Vagoane* wagons = session->WagonSet();
         if (wagons != nullptr && wagons->isPersonal) {
-            session->HideOtherPanelsThan(session->Panel_Left_Doors);
+            session->ShowOnlyPanel(IntroPanel::LeftDoors);
             if (switcher != nullptr) {
                 switcher->TrainStationCamera();
             }
@@ -235,8 +230,8 @@ Sequence CinematicIntro::EnterShot(int s) {
             }
         } else {
             // A freight set has no doors to open: the stop can end at once.
-            MainGameplay::finish_open_doors = true;
-            session->doors_open = false;
+            SessionFlags::finish_open_doors = true;
+            session->DoorsClosed();
         }
         session->ResetPower();
         if (locomotive != nullptr) {
@@ -276,21 +271,14 @@ Sequence CinematicIntro::EndOfStop(Ref<Station> station) {
     }
     if (station->temporaryLoadPassagersStation && station->isHalta) {
         station->gameObject().SetActive(false);
-        MainGameplay* session = main;
-        GameObject* message = session != nullptr ? session->stopped_at_halta.Get() : nullptr;
-        if (message != nullptr) {
-            message->SetActive(true);
+        if (IntroSession* session = main) {
+            session->ShowHaltMessage(true);
         }
         // The screen stays black while the halt message is up.
         co_await WaitForSeconds(5.0f);
-        if (GameObject* shown = session != nullptr ? session->stopped_at_halta.Get() : nullptr) {
-            shown->SetActive(false);
-        }
-        if (MainGameplay* still_there = main) {
-            still_there->xp_per_job += 500;
-            if (Label* label = still_there->xp_txt) {
-                label->SetText(std::to_string(still_there->xp_per_job));
-            }
+        if (IntroSession* still_there = main) {
+            still_there->ShowHaltMessage(false);
+            still_there->AddJobXp(500);
         }
     }
     if (Station* stop = station) {
@@ -304,8 +292,8 @@ Sequence CinematicIntro::EndOfStop(Ref<Station> station) {
 }
 
 CameraControl* CinematicIntro::Switcher() const {
-    MainGameplay* session = main;
-    return session != nullptr ? session->main_camera.Get() : nullptr;
+    const IntroSession* session = main;
+    return session != nullptr ? session->MainCamera() : nullptr;
 }
 
 void CinematicIntro::SetExteriorScript(bool enabled) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "frontend/IntroSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
@@ -10,7 +12,6 @@
 namespace rh {
 
 class CameraControl;
-class MainGameplay;
 class Station;
 
 /// Directs the main camera through the scripted shots of the gameplay scene: the first-run introduction, the shot
@@ -24,7 +25,7 @@ public:
     float last_update_status = 0.0f;
     /// The next shot was requested and its fade to black is under way.
     bool change_status_sent = false;
-    Ref<MainGameplay> main;
+    InterfaceRef<IntroSession> main;
     /// The camera that the shots move.
     Ref<Camera> main_camera;
     /// Camera poses of shots 0, 1 and 2 and of the return to the exterior view.

@@ -1,7 +1,7 @@
 #include "frontend/FlyPanel.h"
 
 #include "platform/core/Time.h"
-#include "session/MainGameplay.h"
+#include "store/SessionFlags.h"
 
 namespace rh {
 
@@ -35,7 +35,7 @@ void FlyPanel::Show(bool animated) {
 void FlyPanel::Hide(bool animated) {
     // A slide-out counts game time, so while the game is frozen it would never end: hide at once instead. A
     // panel whose own object is inactive cannot run the slide-out either.
-    if (animated && !MainGameplay::paused) {
+    if (animated && !SessionFlags::paused) {
         if (Animator* animator = anim) {
             if (bottom_slide) {
                 animator->Play("bottom_slide_out");

@@ -3,8 +3,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Polyline.h"
 #include "platform/render/RenderWorld.h"
-#include "session/Job.h"
-#include "session/MainGameplay.h"
 #include "train/TrainController.h"
 
 namespace rh {
@@ -97,15 +95,16 @@ void Minimap::UpdateDestinationLine() {
     // A copy each frame so the dash count never leaks into the shared template.
     line->material = line_renderer_mat ? line_renderer_mat->Copy() : nullptr;
 
-    const TrainController* locomotive = main ? main->train.Get() : nullptr;
+    const MinimapSession* session = main;
+    const TrainController* locomotive = session != nullptr ? session->Train() : nullptr;
     GameObject* target = nullptr;
     if (locomotive != nullptr) {
         if (!locomotive->vagons_attached) {
-            target = main->current_point_load;
-        } else if (main->current_passagers_point) {
-            target = main->current_passagers_point;
+            target = session->LoadPoint();
+        } else if (GameObject* platform = session->PassengerPoint()) {
+            target = platform;
         } else {
-            target = main->current_point_unload;
+            target = session->UnloadPoint();
         }
     }
     if (target == nullptr) {
@@ -128,10 +127,10 @@ void Minimap::UpdateUnloadLine() {
     if (line == nullptr || large_map == nullptr || !large_map->isActiveAndEnabled() || !main) {
         return;
     }
-    const GameObject* unload = main->current_point_unload;
-    const bool job_under_way = static_cast<bool>(main->current_job);
+    const GameObject* unload = main->UnloadPoint();
+    const bool job_under_way = main->JobUnderWay();
     if (job_under_way && unload != nullptr) {
-        const TrainController* locomotive = main->train;
+        const TrainController* locomotive = main->Train();
         if (locomotive == nullptr) {
             return;
         }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "cameras/CamFixed.h"
+#include "frontend/MinimapSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
@@ -16,8 +18,6 @@
 #include <string>
 
 namespace rh {
-
-class MainGameplay;
 
 /// The small map in a corner of the screen and the large map of the pause screen: the locomotive markers that the
 /// session moves, the destination lines and the small map's two zoom levels, and a route over the navigation mesh.
@@ -37,7 +37,7 @@ public:
     /// Frames between redraws of the small map.
     static constexpr int kMapRefreshInterval = 3;
 
-    Ref<MainGameplay> main;
+    InterfaceRef<MinimapSession> main;
     /// The locomotive markers of the small and the large map.
     Ref<Transform> gps_train;
     Ref<Transform> gps_train2;

@@ -1,7 +1,5 @@
 #include "railway/Pasager.h"
 
-#include "train/TrainController.h"
-
 #include <glm/geometric.hpp>
 
 namespace rh {
@@ -11,7 +9,7 @@ namespace {
 constexpr float kArrivalDistance = 0.25f;
 } // namespace
 
-void Pasager::GoToBus(TrainController* train) {
+void Pasager::GoToBus(GameObject* train) {
     veh = train;
     ExitBus();
 }

@@ -9,14 +9,12 @@
 
 namespace rh {
 
-class TrainController;
-
 /// A person at a stop who walks along a path laid in the scene, to the train when boarding or away from it when
 /// getting off, and disappears at the path's last waypoint. Uses LateUpdate.
 class Pasager : public Component {
 public:
     /// The locomotive the person walks to; set on boarding.
-    Ref<TrainController> veh;
+    Ref<GameObject> veh;
     /// The walking clip.
     std::string anim_name = "Michael";
     Ref<SplineFollower> path_follow;
@@ -26,7 +24,7 @@ public:
     /// The walking figure.
     Ref<GameObject> human;
 
-    void GoToBus(TrainController* train);
+    void GoToBus(GameObject* train);
     void ExitBus();
 
     void LateUpdate() override;

@@ -4,7 +4,7 @@
 
 namespace rh {
 
-void Station::PassengersGo(TrainController* train) {
+void Station::PassengersGo(GameObject* train) {
     for (const Ref<Pasager>& pasager : pasageri) {
         if (pasager) {
             pasager->GoToBus(train);

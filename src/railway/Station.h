@@ -8,7 +8,6 @@
 namespace rh {
 
 class Pasager;
-class TrainController;
 
 /// A place where the player's train must come to rest: a passenger platform, an intermediate halt or a job's
 /// final stop. Its object is the "Station" trigger volume the locomotive enters; the flags tell the stop sequence
@@ -25,8 +24,8 @@ public:
     /// The people who get off here, each object carrying a `Pasager`; inactive until they get off.
     std::vector<Ref<GameObject>> pasageri_out;
 
-    /// Sends every boarding passenger, in order, walking to `train`.
-    void PassengersGo(TrainController* train);
+    /// Sends every boarding passenger, in order, walking to `train` (the locomotive's object).
+    void PassengersGo(GameObject* train);
     /// Brings out every alighting passenger, in order, and sends them walking away.
     void PassengersExit();
 };

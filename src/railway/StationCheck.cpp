@@ -2,27 +2,21 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Label.h"
-#include "session/MainGameplay.h"
-#include "train/TrainController.h"
+#include "platform/core/Transform.h"
 
 #include <glm/geometric.hpp>
-
-#include <string>
 
 namespace rh {
 
 void StationCheck::LateUpdate() {
-    if (!main) {
-        return;
-    }
-    TrainController* train = main->train;
+    const StationCheckSession* session = main.Get();
+    const Transform* train = session != nullptr ? session->LocomotivePose() : nullptr;
     if (train == nullptr) {
         return;
     }
-    const Vector3 offset = train->transform().Position() - transform().Position();
+    const Vector3 offset = train->Position() - transform().Position();
     // A new run every close frame; all but the first one that finds the horn sounding end at once.
-    if (glm::dot(offset, offset) < closeDistance * closeDistance && train->vagons_attached) {
+    if (glm::dot(offset, offset) < closeDistance * closeDistance && session->WagonsCoupled()) {
         StartSequence(Timer());
     }
 }
@@ -31,31 +25,28 @@ Sequence StationCheck::Timer() {
     if (usedHorn) {
         co_return;
     }
-    TrainController* train = main ? main->train.Get() : nullptr;
-    if (train == nullptr || !train->isHornPressed()) {
+    const StationCheckSession* session = main.Get();
+    const bool horn = session != nullptr && session->LocomotivePose() != nullptr && session->HornSounding();
+    if (!horn) {
         usedHorn = false;
         co_return;
     }
-    Log::Info("{}", train->isHornPressed());
+    Log::Info("{}", horn);
     float counted = 0.0f;
     while (counted < kHornSeconds) {
         counted += Time::deltaTime();
-        if (main && main->horn_used) {
-            main->horn_used->SetActive(true);
+        if (StationCheckSession* shown = main.Get()) {
+            shown->ShowHornUsed(true);
         }
         usedHorn = true;
         co_await NextFrame();
     }
-    if (!main) {
+    StationCheckSession* still_there = main.Get();
+    if (still_there == nullptr) {
         co_return;
     }
-    if (main->horn_used) {
-        main->horn_used->SetActive(false);
-    }
-    main->xp_per_job += kHornBonusXp;
-    if (main->xp_txt) {
-        main->xp_txt->SetText(std::to_string(main->xp_per_job));
-    }
+    still_there->ShowHornUsed(false);
+    still_there->AddJobXp(kHornBonusXp);
 }
 
 } // namespace rh

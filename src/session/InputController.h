@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cameras/HeldControls.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiPressHandler.h"
@@ -81,11 +82,12 @@ public:
     bool radio_6 = false;
     bool radio_close = false;
 
-    static inline bool sliderPressed = false;
-    static inline bool cameraPressed = false;
-    static inline bool lights_switchPressed = false;
-    static inline bool dirchangerPressed = false;
-    static inline bool restrictPressed = false;
+    // The held flags live below the session, where the touch cameras read them.
+    static inline bool& sliderPressed = HeldControls::sliderPressed;
+    static inline bool& cameraPressed = HeldControls::cameraPressed;
+    static inline bool& lights_switchPressed = HeldControls::lights_switchPressed;
+    static inline bool& dirchangerPressed = HeldControls::dirchangerPressed;
+    static inline bool& restrictPressed = HeldControls::restrictPressed;
     static inline bool showPointOnce = false;
 
     void OnPress(bool isDown) override;

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "cameras/CameraSession.h"
+#include "frontend/IntroSession.h"
+#include "frontend/MinimapSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
+#include "railway/StationCheckSession.h"
+#include "store/SessionFlags.h"
+#include "traffic/TrafficSession.h"
+#include "train/TrainSession.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +31,7 @@ class Widget;
 
 class CameraControl;
 class CinematicIntro;
+class DeviceRangeShaderSwitch;
 class FlyPanel;
 class Job;
 class LastPosSpawnPoint;
@@ -32,6 +40,7 @@ class Minimap;
 class Path_choose;
 class Path_close;
 class PauseMenu;
+class Point;
 class Popup;
 class ShowroomTrain;
 class TrainAISpawnPoint;
@@ -46,8 +55,15 @@ class Vagon;
 /// any saved wagons into the world, drives the dashboard from the power slider, runs the jobs, the pause and the
 /// panels, the radio and the garage, and saves the session into the store. Hooks: Awake (start-up), Start (tutorial
 /// arrow), LateUpdate (dashboard, sounds). Its city-name lookup is static, so the job list, the dashboard and the
-/// statistics can use it without a session.
-class MainGameplay : public Component {
+/// statistics can use it without a session. The parts below the session reach it only through the narrow
+/// interfaces they own (`TrainSession`, `IntroSession`, ...), which it implements.
+class MainGameplay : public Component,
+                     public TrainSession,
+                     public StationCheckSession,
+                     public CameraSession,
+                     public IntroSession,
+                     public MinimapSession,
+                     public TrafficSession {
 public:
     // Scene references, set in the scene.
     Ref<CameraControl> main_camera;
@@ -200,12 +216,12 @@ public:
     Ref<Path_choose> current_chooseway;
     Ref<Path_close> current_closeway;
 
-    // Process-wide flags read across the game.
-    static inline bool paused = false;
+    // Process-wide flags read across the game; they live below the session, where the lower layers read them.
+    static inline bool& paused = SessionFlags::paused;
     /// Lets the follow cameras move; nothing clears it.
-    static inline bool global_go = true;
+    static inline bool& global_go = SessionFlags::global_go;
     /// The doors cycle at a halt has ended.
-    static inline bool finish_open_doors = false;
+    static inline bool& finish_open_doors = SessionFlags::finish_open_doors;
 
     void Awake() override;
     void Start() override;
@@ -227,7 +243,7 @@ public:
     void SpawnTrainAI();
 
     // Driving controls and dashboard.
-    void ResetPower();
+    void ResetPower() override;
     void PowerSlider();
     void Accelerate();
     void Braking();
@@ -241,23 +257,23 @@ public:
     void SetTotalJobs();
     void SetTotalDistance();
     void SetGameplayTime();
-    bool IsNight() const;
+    bool IsNight() const override;
     void UpdateCameraSlider();
     int GetIndexFromSlider() const;
 
     // Jobs, destinations and rewards.
     void PointTrainStation(bool p, int c_id);
     void TakeJob(Job* j);
-    void UpdateInterestPoints();
+    void UpdateInterestPoints() override;
     void UpdateInterestPointsPhase2();
-    void ActivateLoadJobPoint(bool ok);
+    void ActivateLoadJobPoint(bool ok) override;
     void ActivateIntermediateStation(bool ok);
     void StartWatch();
     Sequence StartCountdown(float countdownValue);
     void StopWatch();
-    void FinishJob();
+    void FinishJob() override;
     void CloseFinishJob();
-    void CancelJob();
+    void CancelJob() override;
     void TutorialArrow();
     /// The finish panel's video button: pays the job's reward a second time.
     void GetRewardDoubleCoinWithVideo();
@@ -267,7 +283,7 @@ public:
     void Resume(bool on);
     /// Null hides every listed panel and shows none.
     void HideOtherPanelsThan(FlyPanel* current_panel);
-    void ShowGameplayDash();
+    void ShowGameplayDash() override;
     void RefreshUICamera();
     void MainMenu();
     Sequence FadeOuter(Ref<Widget> w, float durationInSeconds);
@@ -285,7 +301,7 @@ public:
     void StopMusic();
     void PlayMusic(int track);
     void AudioFinished();
-    void PlayRandomStationAudio();
+    void PlayRandomStationAudio() override;
 
     // Garage.
     void Train_Garage();
@@ -300,6 +316,46 @@ public:
     void CloseRightSide();
     void CloseChooseWay();
     void ActivateChooseWay();
+
+    // What the parts below the session read of it and tell it.
+    float PowerSliderValue() const override;
+    bool HornSounding() const override;
+    bool JobUnderWay() const override;
+    bool TrainAIRunning() const override;
+    const Transform* HornBonusPoint() const override;
+    const DeviceRangeShaderSwitch* ShaderSwitch() const override;
+    AudioSource* JunctionSound() const override;
+    AudioSource* BridgeSound() const override;
+    void AddJobXp(int xp) override;
+    void SetSpeedLimit(int mph) override;
+    void ChooseWayZone(Path_choose* junction, bool reverse) override;
+    void CloseWayZone(Path_close* close, bool left) override;
+    void ActiveChooseWayZone(Path_close* close) override;
+    void OnlyRightWayZone(Path_choose* junction) override;
+    void JobPointZone(Point& point) override;
+    void CheckpointZone(LastPosSpawnPoint* checkpoint) override;
+    void TrainAIZone(TrainAISpawnPoint* launch) override;
+    void InteriorCameraZone(bool inside) override;
+    void HornTutorial(bool show) override;
+    void StationStop() override;
+    void DoorsOpened() override;
+    void ShowCouplingTutorial() override;
+    void RemoveUnloadPoint() override;
+    const Transform* LocomotivePose() const override;
+    bool WagonsCoupled() const override;
+    void ShowHornUsed(bool shown) override;
+    TrainController* Train() const override;
+    Vagoane* WagonSet() const override;
+    CameraControl* MainCamera() const override;
+    Widget* BlackTransition() const override;
+    Transform* LoadJobMarker() const override;
+    GameObject* LoadPoint() const override;
+    GameObject* PassengerPoint() const override;
+    GameObject* UnloadPoint() const override;
+    void HideLoadTransition() override;
+    void ShowOnlyPanel(IntroPanel panel) override;
+    void DoorsClosed() override;
+    void ShowHaltMessage(bool shown) override;
 
     /// Display name of a city given its id as decimal text, as the callers hold it: "0" to "7" give the name;
     /// any other text ("8", "", "07", " 1") gives the empty text.

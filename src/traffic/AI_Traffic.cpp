@@ -2,7 +2,8 @@
 
 namespace rh {
 
-void AI_Traffic::Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, bool m_allowTrucks) {
+void AI_Traffic::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
+                    bool m_allowTrucks) {
     (void)m_allowTrucks;
     main = m_main;
     player = m_player;

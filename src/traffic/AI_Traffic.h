@@ -2,7 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "session/MainGameplay.h"
+#include "platform/core/InterfaceRef.h"
+#include "traffic/TrafficSession.h"
 
 namespace rh {
 
@@ -10,7 +11,7 @@ namespace rh {
 /// The session starts it once with `Go`.
 class AI_Traffic : public Component {
 public:
-    Ref<MainGameplay> main;
+    InterfaceRef<TrafficSession> main;
     /// The focus of the spawn band: the main camera's scene object.
     Ref<GameObject> player;
     int maxCars = 2;
@@ -21,7 +22,8 @@ public:
     int go_count = 0;
 
     /// The truck flag has no effect: the spawner always keeps trucks out.
-    void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, bool m_allowTrucks);
+    void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
+            bool m_allowTrucks);
 };
 
 } // namespace rh

@@ -2,7 +2,8 @@
 
 namespace rh {
 
-void AI_TrafficBikes::Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, int mcars) {
+void AI_TrafficBikes::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
+                         int mcars) {
     main = m_main;
     player = m_player;
     minimumDistance = minDist;

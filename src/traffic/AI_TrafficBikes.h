@@ -2,21 +2,22 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "session/MainGameplay.h"
+#include "platform/core/InterfaceRef.h"
+#include "traffic/TrafficSession.h"
 
 namespace rh {
 
 /// The bike spawner on the scene object "AI_TrafficBike", started once by the session on device ranges above 0.
 class AI_TrafficBikes : public Component {
 public:
-    Ref<MainGameplay> main;
+    InterfaceRef<TrafficSession> main;
     Ref<GameObject> player;
     int maxCars = 5;
     float minimumDistance = 150.0f;
     float maximumDistance = 300.0f;
     int go_count = 0;
 
-    void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, int mcars);
+    void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist, int mcars);
 };
 
 } // namespace rh

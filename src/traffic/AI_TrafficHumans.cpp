@@ -2,7 +2,7 @@
 
 namespace rh {
 
-void AI_TrafficHumans::Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist) {
+void AI_TrafficHumans::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist) {
     main = m_main;
     player = m_player;
     minimumDistance = minDist;

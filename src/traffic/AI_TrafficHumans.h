@@ -2,7 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "session/MainGameplay.h"
+#include "platform/core/InterfaceRef.h"
+#include "traffic/TrafficSession.h"
 
 namespace rh {
 
@@ -10,13 +11,13 @@ namespace rh {
 /// above 1.
 class AI_TrafficHumans : public Component {
 public:
-    Ref<MainGameplay> main;
+    InterfaceRef<TrafficSession> main;
     Ref<GameObject> player;
     float minimumDistance = 150.0f;
     float maximumDistance = 300.0f;
     int go_count = 0;
 
-    void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist);
+    void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist);
 };
 
 } // namespace rh

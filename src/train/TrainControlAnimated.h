@@ -2,21 +2,22 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "train/Drive_Wheel.h"
+#include "train/TrainSession.h"
 
 #include <vector>
 
 namespace rh {
 
 class Collider;
-class MainGameplay;
 
 /// A computer-driven train: drives off at a capped speed with the same wheel torque as the player's locomotive.
 class TrainControlAnimated : public Component {
 public:
-    Ref<MainGameplay> main;
+    InterfaceRef<TrainSession> main;
     float Max_Torque = 1100.0f;
     float Accelerate_Rate = 400.0f;
     float Brake_Drag = 5.0f;

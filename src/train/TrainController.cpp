@@ -1,7 +1,5 @@
 #include "train/TrainController.h"
 
-#include "frontend/CinematicIntro.h"
-#include "frontend/DeviceRangeShaderSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Templates.h"
@@ -9,12 +7,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Slider.h"
 #include "railway/Station.h"
-#include "session/MainGameplay.h"
-#include "session/TrainStation.h"
 #include "store/Level.h"
+#include "train/DeviceRangeShaderSwitch.h"
 #include "train/Traction.h"
 
 #include <algorithm>
@@ -116,9 +111,8 @@ void TrainController::Update() {
 
 void TrainController::LateUpdate() {
     if (entered_station_collider) {
-        MainGameplay* session = main.Get();
-        if (session != nullptr && session->cinematic_intro) {
-            session->cinematic_intro->TrainStationCamera();
+        if (TrainSession* session = main.Get()) {
+            session->StationStop();
         }
         StopDead();
         entered_station_collider = false;
@@ -190,11 +184,8 @@ void TrainController::UpdateHornBonus() {
     if (!doneHornTutorialOnce || gotHornBonus) {
         return;
     }
-    MainGameplay* session = main.Get();
-    if (session == nullptr || session->train_stations.empty() || !session->train_stations.front()) {
-        return;
-    }
-    const Transform* passagers_point = session->train_stations.front()->passagers_point.Get();
+    TrainSession* session = main.Get();
+    const Transform* passagers_point = session != nullptr ? session->HornBonusPoint() : nullptr;
     if (passagers_point == nullptr) {
         return;
     }
@@ -202,10 +193,7 @@ void TrainController::UpdateHornBonus() {
     if (glm::dot(offset, offset) >= kHornBonusRangeSquared || !isHornPressed()) {
         return;
     }
-    session->xp_per_job += kHornBonusXp;
-    if (session->xp_txt) {
-        session->xp_txt->SetText(std::to_string(session->xp_per_job));
-    }
+    session->AddJobXp(kHornBonusXp);
     gotHornBonus = true;
 }
 
@@ -269,14 +257,13 @@ void TrainController::Horn(bool on) {
 }
 
 bool TrainController::isHornPressed() const {
-    const MainGameplay* session = main.Get();
-    return session != nullptr && session->sound_train_horn1 && session->sound_train_horn1->isPlaying();
+    const TrainSession* session = main.Get();
+    return session != nullptr && session->HornSounding();
 }
 
 void TrainController::ReplaceTrainShader() {
-    MainGameplay* session = main.Get();
-    const DeviceRangeShaderSwitch* shader_switch =
-        session != nullptr ? session->gameObject().GetComponent<DeviceRangeShaderSwitch>() : nullptr;
+    const TrainSession* session = main.Get();
+    const DeviceRangeShaderSwitch* shader_switch = session != nullptr ? session->ShaderSwitch() : nullptr;
     MeshRenderer* renderer = mainBody ? mainBody->GetComponent<MeshRenderer>() : nullptr;
     if (shader_switch == nullptr || renderer == nullptr) {
         return;
@@ -310,13 +297,12 @@ void TrainController::ReplaceTrainShader() {
 }
 
 void TrainController::Doors() {
-    MainGameplay* session = main.Get();
+    TrainSession* session = main.Get();
     if (session == nullptr) {
         Log::Warning("Doors: no session");
         return;
     }
-    session->last_update_status = Time::time();
-    session->doors_open = true;
+    session->DoorsOpened();
     Station* stop = station ? station->GetComponent<Station>() : nullptr;
     if (stop == nullptr) {
         Log::Warning("Doors: the locomotive stands at no stop");
@@ -325,7 +311,7 @@ void TrainController::Doors() {
     if (stop->final_stop) {
         stop->PassengersExit();
     } else {
-        stop->PassengersGo(this);
+        stop->PassengersGo(&gameObject());
     }
 }
 
@@ -345,8 +331,8 @@ RigidBody* TrainController::ChassisBody() const {
 }
 
 float TrainController::PowerSliderValue() const {
-    const MainGameplay* session = main.Get();
-    return session != nullptr && session->power_slider ? session->power_slider->value() : 0.0f;
+    const TrainSession* session = main.Get();
+    return session != nullptr ? session->PowerSliderValue() : 0.0f;
 }
 
 } // namespace rh

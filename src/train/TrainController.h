@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InterfaceRef.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
@@ -10,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "train/Drive_Wheel.h"
 #include "train/Point.h"
+#include "train/TrainSession.h"
 #include "train/Vagon.h"
 #include "train/VehicleLight.h"
 
@@ -21,7 +23,6 @@ namespace rh {
 
 class CameraControl;
 class Collider;
-class MainGameplay;
 class RigidBody;
 class Station;
 
@@ -36,7 +37,8 @@ public:
     /// Full traction while reversing with wagons coupled.
     static constexpr float kReverseTorqueWithWagons = 300.0f;
 
-    Ref<MainGameplay> main;
+    /// The gameplay session the locomotive drives in.
+    InterfaceRef<TrainSession> main;
     Ref<CameraControl> cam;
     /// The job-load point last entered.
     Ref<Point> current_point;
@@ -125,6 +127,8 @@ public:
     const InvokeTable* GetInvokeTable() const override;
 
 private:
+    friend struct TrainZoneActions;
+
     RigidBody* ChassisBody() const;
     float PowerSliderValue() const;
     void StopDead();

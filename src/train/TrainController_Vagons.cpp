@@ -1,10 +1,7 @@
-#include "frontend/FlyPanel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
-#include "platform/ui/Widget.h"
-#include "session/MainGameplay.h"
 #include "store/Level.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
@@ -47,15 +44,12 @@ void TrainController::AttachVagon() {
         return;
     }
     // First run: hold the game on the coupling tutorial until the player closes it.
-    MainGameplay* session = main.Get();
+    TrainSession* session = main.Get();
     if (session == nullptr) {
         Log::Warning("AttachVagon: no session for the coupling tutorial");
         return;
     }
-    if (session->load_transition) {
-        session->load_transition->gameObject().SetActive(false);
-    }
-    session->HideOtherPanelsThan(session->Panel_Tutorial_2.Get());
+    session->ShowCouplingTutorial();
     Time::SetTimeScale(0.0f);
 }
 
@@ -70,9 +64,8 @@ void TrainController::DetachVagons() {
     }
     vagon_joint.Reset();
     vagons_attached = false;
-    MainGameplay* session = main.Get();
-    if (session != nullptr && session->current_point_unload) {
-        Destroy(session->current_point_unload.Get());
+    if (TrainSession* session = main.Get()) {
+        session->RemoveUnloadPoint();
     }
 }
 
@@ -96,9 +89,9 @@ void TrainController::RemoveTrainVagons() {
     if (set_root != nullptr) {
         Destroy(&set_root->gameObject());
     }
-    MainGameplay* session = main.Get();
-    if (session != nullptr && session->current_point_unload) {
-        Destroy(session->current_point_unload.Get());
+    TrainSession* session = main.Get();
+    if (session != nullptr) {
+        session->RemoveUnloadPoint();
     }
     vagons_attached = false;
     if (session == nullptr) {

@@ -1,19 +1,13 @@
-#include "cameras/CameraControl.h"
-#include "frontend/FlyPanel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "railway/Path_choose.h"
 #include "railway/Path_close.h"
 #include "railway/Station.h"
-#include "session/Job.h"
-#include "session/MainGameplay.h"
-#include "session/TrainStation.h"
 #include "store/Level.h"
 #include "train/AudioFadeOut.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainAISpawnPoint.h"
-#include "train/TrainControlAnimated.h"
 #include "train/TrainController.h"
 
 #include <algorithm>
@@ -48,195 +42,235 @@ constexpr std::array<std::string_view, 11> kRearmingZones = {
 
 } // namespace
 
-void TrainController::OnTriggerEnter(Collider& other) {
-    GameObject& zone = other.gameObject();
-    const std::string& tag = zone.Tag();
-    MainGameplay* session = main.Get();
-    const bool forward = direction == 1.0f;
-    const bool reverse = direction < 0.0f;
+/// The locomotive's action for each zone tag. A latched zone fires only while the latch (`doOnce`) is set and takes
+/// it when its action reports that it fired; leaving a re-arming zone sets it again.
+struct TrainZoneActions {
+    enum class Latch { No, Yes };
+    enum class Way { Any, Forward, Reverse };
+    enum class Needs { Nothing, Session };
 
-    if (tag == "Vagon_Attach") {
-        if (vagons_attached) {
-            return;
+    struct Zone {
+        TrainController& train;
+        TrainSession* session;
+        GameObject& object;
+        std::string_view tag;
+    };
+    using Action = bool (*)(const Zone& zone);
+
+    struct Rule {
+        std::string_view tag;
+        Latch latch;
+        Way way;
+        Needs needs;
+        Action enter;
+    };
+
+    static bool Coupler(const Zone& zone) {
+        TrainController& train = zone.train;
+        if (train.vagons_attached) {
+            return false;
         }
         // The coupler zone sits two levels below the wagon.
-        Transform* holder = zone.transform().Parent();
+        Transform* holder = zone.object.transform().Parent();
         Transform* wagon_object = holder != nullptr ? holder->Parent() : nullptr;
         Vagon* wagon = wagon_object != nullptr ? wagon_object->gameObject().GetComponent<Vagon>() : nullptr;
         if (wagon == nullptr) {
-            Log::Warning("Vagon_Attach zone {} has no wagon two levels up", zone.Name());
-            return;
+            Log::Warning("Vagon_Attach zone {} has no wagon two levels up", zone.object.Name());
+            return false;
         }
-        vagon = wagon;
-        if (session != nullptr) {
-            session->UpdateInterestPoints();
+        train.vagon = wagon;
+        if (zone.session != nullptr) {
+            zone.session->UpdateInterestPoints();
         }
-        AttachVagon();
-        doOnce = true;
-        StopDead();
-        if (session != nullptr) {
-            session->ResetPower();
+        train.AttachVagon();
+        train.doOnce = true;
+        train.StopDead();
+        if (zone.session != nullptr) {
+            zone.session->ResetPower();
         }
-        return;
+        return true;
     }
 
-    const auto limit = std::find_if(kSpeedLimitZones.begin(), kSpeedLimitZones.end(),
-                                    [&tag](const SpeedLimitZone& row) { return row.tag == tag; });
-    if (limit != kSpeedLimitZones.end()) {
-        if (session != nullptr) {
-            session->speedLimit = limit->limit;
+    static bool SpeedLimit(const Zone& zone) {
+        const auto limit = std::find_if(kSpeedLimitZones.begin(), kSpeedLimitZones.end(),
+                                        [&zone](const SpeedLimitZone& row) { return row.tag == zone.tag; });
+        if (zone.session != nullptr && limit != kSpeedLimitZones.end()) {
+            zone.session->SetSpeedLimit(limit->limit);
         }
-        return;
-    }
-    if (tag == "StartDustSmoke" || tag == "StopDustSmoke") {
-        start_dust_smoke = tag == "StartDustSmoke";
-        return;
-    }
-    if (tag == "StartSnowSmoke" || tag == "StopSnowSmoke") {
-        start_snow_smoke = tag == "StartSnowSmoke";
-        return;
+        return true;
     }
 
-    // Every other zone acts on the session.
-    if (session == nullptr) {
-        Log::Warning("Zone {} entered by a locomotive without a session", tag);
-        return;
+    static bool DustSmoke(const Zone& zone) {
+        zone.train.start_dust_smoke = zone.tag == "StartDustSmoke";
+        return true;
     }
 
-    if (tag == "Choose_Way" || tag == "Choose_WayReverse") {
-        if (!doOnce || !(tag == "Choose_Way" ? forward : reverse)) {
-            return;
+    static bool SnowSmoke(const Zone& zone) {
+        zone.train.start_snow_smoke = zone.tag == "StartSnowSmoke";
+        return true;
+    }
+
+    static bool ChooseWay(const Zone& zone) {
+        zone.session->ChooseWayZone(zone.object.GetComponent<Path_choose>(), zone.tag == "Choose_WayReverse");
+        return true;
+    }
+
+    static bool CloseWay(const Zone& zone) {
+        zone.session->CloseWayZone(zone.object.GetComponent<Path_close>(), zone.tag == "Close_Left_Way");
+        return true;
+    }
+
+    static bool ActiveChooseWay(const Zone& zone) {
+        zone.session->ActiveChooseWayZone(zone.object.GetComponent<Path_close>());
+        return true;
+    }
+
+    // A halt needs no latch, so it registers even right after a junction zone.
+    static bool Halt(const Zone& zone) {
+        TrainController& train = zone.train;
+        if (!zone.session->JobUnderWay() || train.speed >= kStationMaxSpeed) {
+            return false;
         }
-        session->current_chooseway = zone.GetComponent<Path_choose>();
-        if (tag == "Choose_Way") {
-            session->ChoosePath(true);
+        train.station = &zone.object;
+        train.current_train_station = zone.object.GetComponent<Station>();
+        if (train.current_train_station) {
+            Level::SetPassagers(train.current_train_station->final_stop ? 0 : 1);
         } else {
-            session->ChooseReversePath(true);
+            Log::Warning("Station zone {} has no Station", zone.object.Name());
         }
-        doOnce = false;
-    } else if (tag == "Close_Left_Way" || tag == "Close_Right_Way") {
-        if (!doOnce || !forward) {
-            return;
+        train.entered_station_collider = true;
+        train.StopDead();
+        zone.session->PlayRandomStationAudio();
+        return true;
+    }
+
+    static bool JobPoint(const Zone& zone) {
+        TrainController& train = zone.train;
+        if (zone.session->JobUnderWay()) {
+            return false;
         }
-        session->current_closeway = zone.GetComponent<Path_close>();
-        if (tag == "Close_Left_Way") {
-            session->CloseLeftSide();
-        } else {
-            session->CloseRightSide();
+        train.current_point = zone.object.GetComponent<Point>();
+        if (!train.current_point) {
+            Log::Warning("TrainStationLoadJob zone {} has no Point", zone.object.Name());
+            return false;
         }
-        session->CloseChooseWay();
-        doOnce = false;
-    } else if (tag == "Active_Choose_Way") {
-        if (!doOnce || !forward) {
-            return;
-        }
-        session->current_closeway = zone.GetComponent<Path_close>();
-        session->ActivateChooseWay();
-        doOnce = false;
-    } else if (tag == "Station") {
-        // A halt needs no latch, so it registers even right after a junction zone.
-        if (!session->current_job || speed >= kStationMaxSpeed) {
-            return;
-        }
-        station = zone;
-        current_train_station = zone.GetComponent<Station>();
-        if (current_train_station) {
-            Level::SetPassagers(current_train_station->final_stop ? 0 : 1);
-        } else {
-            Log::Warning("Station zone {} has no Station", zone.Name());
-        }
-        entered_station_collider = true;
-        StopDead();
-        session->PlayRandomStationAudio();
-    } else if (tag == "TrainStationLoadJob") {
-        if (!doOnce || session->current_job) {
-            return;
-        }
-        current_point = zone.GetComponent<Point>();
-        if (!current_point) {
-            Log::Warning("TrainStationLoadJob zone {} has no Point", zone.Name());
-            return;
-        }
-        current_point->Hide();
-        if (current_point->train_station) {
-            session->PointTrainStation(true, current_point->train_station->id);
-        } else {
-            Log::Warning("Point {} belongs to no station", zone.Name());
-        }
-        if (session->Panel_StationPoint) {
-            session->Panel_StationPoint->Show(false);
-        }
+        train.current_point->Hide();
+        zone.session->JobPointZone(*train.current_point);
         Time::SetTimeScale(0.0f);
-        doOnce = false;
-        StopDead();
-    } else if (tag == "LastPosSpawnPoint") {
-        session->lastPosSpwan = zone.GetComponent<LastPosSpawnPoint>();
-        if (const LastPosSpawnPoint* checkpoint = session->lastPosSpwan.Get()) {
-            session->trainLastPos = checkpoint->TrainPos;
-            session->vagonLastPos = checkpoint->VagonPos;
-            session->current_station_id = checkpoint->current_station_id;
-            Level::SetCurrentStationId(checkpoint->current_station_id);
-            Level::SetJobDistance(static_cast<float>(session->distance));
-        }
-    } else if (tag == "TrainAI") {
-        if (!doOnce || session->trainAI) {
-            return;
-        }
-        session->trainAISpawnPoint = zone.GetComponent<TrainAISpawnPoint>();
-        session->SpawnTrainAI();
-        doOnce = false;
-    } else if (tag == "Only_Right_Way") {
-        if (!doOnce || !forward) {
-            return;
-        }
-        session->current_chooseway = zone.GetComponent<Path_choose>();
-        if (session->current_chooseway) {
-            session->current_chooseway->RightWay();
-        }
-        doOnce = false;
-    } else if (tag == "SunetBifurcatie") {
-        if (!doOnce) {
-            return;
-        }
-        if (session->sound_loop_intersection) {
-            session->sound_loop_intersection->Play();
-        }
-        doOnce = false;
-    } else if (tag == "SunetPod") {
-        if (!doOnce) {
-            return;
-        }
-        if (session->sound_loop_bridge) {
-            session->sound_loop_bridge->volume = kBridgeVolume;
-            session->sound_loop_bridge->Play();
-        }
-        doOnce = false;
-    } else if (tag == "InteriorCamera" || tag == "InteriorCameraExit") {
-        if (!session->main_camera) {
-            return;
-        }
-        if (tag == "InteriorCamera") {
-            session->main_camera->InteriorCamera();
-        } else {
-            session->main_camera->ExteriorCamera();
-        }
-    } else if (tag == "HornTutorial") {
-        if (Level::GetFirstTimeTutorial() != 0 || doneHornTutorialOnce) {
-            return;
-        }
-        FlyPanel* horn_panel = session->Panel_Tutorial_Horn.Get();
-        if (!vagons_attached) {
-            if (horn_panel != nullptr) {
-                horn_panel->Hide(true);
-            }
-            return;
-        }
-        if (horn_panel != nullptr) {
-            horn_panel->Show(true);
-        }
-        Time::SetTimeScale(0.0f);
-        doneHornTutorialOnce = true;
+        train.StopDead();
+        return true;
     }
+
+    static bool Checkpoint(const Zone& zone) {
+        zone.session->CheckpointZone(zone.object.GetComponent<LastPosSpawnPoint>());
+        return true;
+    }
+
+    static bool TrainAI(const Zone& zone) {
+        if (zone.session->TrainAIRunning()) {
+            return false;
+        }
+        zone.session->TrainAIZone(zone.object.GetComponent<TrainAISpawnPoint>());
+        return true;
+    }
+
+    static bool OnlyRightWay(const Zone& zone) {
+        Path_choose* junction = zone.object.GetComponent<Path_choose>();
+        zone.session->OnlyRightWayZone(junction);
+        if (junction != nullptr) {
+            junction->RightWay();
+        }
+        return true;
+    }
+
+    static bool JunctionSound(const Zone& zone) {
+        if (AudioSource* clatter = zone.session->JunctionSound()) {
+            clatter->Play();
+        }
+        return true;
+    }
+
+    static bool BridgeSound(const Zone& zone) {
+        if (AudioSource* bridge = zone.session->BridgeSound()) {
+            bridge->volume = kBridgeVolume;
+            bridge->Play();
+        }
+        return true;
+    }
+
+    static bool InteriorCamera(const Zone& zone) {
+        zone.session->InteriorCameraZone(zone.tag == "InteriorCamera");
+        return true;
+    }
+
+    static bool HornTutorial(const Zone& zone) {
+        TrainController& train = zone.train;
+        if (Level::GetFirstTimeTutorial() != 0 || train.doneHornTutorialOnce) {
+            return false;
+        }
+        if (!train.vagons_attached) {
+            zone.session->HornTutorial(false);
+            return false;
+        }
+        zone.session->HornTutorial(true);
+        Time::SetTimeScale(0.0f);
+        train.doneHornTutorialOnce = true;
+        return true;
+    }
+
+    static constexpr std::array<Rule, 24> kRules = {{
+        {"Vagon_Attach", Latch::No, Way::Any, Needs::Nothing, &Coupler},
+        {"limit_30", Latch::No, Way::Any, Needs::Nothing, &SpeedLimit},
+        {"limit_60", Latch::No, Way::Any, Needs::Nothing, &SpeedLimit},
+        {"limit_80", Latch::No, Way::Any, Needs::Nothing, &SpeedLimit},
+        {"limit_100", Latch::No, Way::Any, Needs::Nothing, &SpeedLimit},
+        {"StartDustSmoke", Latch::No, Way::Any, Needs::Nothing, &DustSmoke},
+        {"StopDustSmoke", Latch::No, Way::Any, Needs::Nothing, &DustSmoke},
+        {"StartSnowSmoke", Latch::No, Way::Any, Needs::Nothing, &SnowSmoke},
+        {"StopSnowSmoke", Latch::No, Way::Any, Needs::Nothing, &SnowSmoke},
+        {"Choose_Way", Latch::Yes, Way::Forward, Needs::Session, &ChooseWay},
+        {"Choose_WayReverse", Latch::Yes, Way::Reverse, Needs::Session, &ChooseWay},
+        {"Close_Left_Way", Latch::Yes, Way::Forward, Needs::Session, &CloseWay},
+        {"Close_Right_Way", Latch::Yes, Way::Forward, Needs::Session, &CloseWay},
+        {"Active_Choose_Way", Latch::Yes, Way::Forward, Needs::Session, &ActiveChooseWay},
+        {"Station", Latch::No, Way::Any, Needs::Session, &Halt},
+        {"TrainStationLoadJob", Latch::Yes, Way::Any, Needs::Session, &JobPoint},
+        {"LastPosSpawnPoint", Latch::No, Way::Any, Needs::Session, &Checkpoint},
+        {"TrainAI", Latch::Yes, Way::Any, Needs::Session, &TrainAI},
+        {"Only_Right_Way", Latch::Yes, Way::Forward, Needs::Session, &OnlyRightWay},
+        {"SunetBifurcatie", Latch::Yes, Way::Any, Needs::Session, &JunctionSound},
+        {"SunetPod", Latch::Yes, Way::Any, Needs::Session, &BridgeSound},
+        {"InteriorCamera", Latch::No, Way::Any, Needs::Session, &InteriorCamera},
+        {"InteriorCameraExit", Latch::No, Way::Any, Needs::Session, &InteriorCamera},
+        {"HornTutorial", Latch::No, Way::Any, Needs::Session, &HornTutorial},
+    }};
+
+    static void Enter(TrainController& train, GameObject& object) {
+        const std::string_view tag = object.Tag();
+        const auto rule =
+            std::find_if(kRules.begin(), kRules.end(), [tag](const Rule& candidate) { return candidate.tag == tag; });
+        if (rule == kRules.end()) {
+            return;
+        }
+        TrainSession* session = train.main.Get();
+        if (rule->needs == Needs::Session && session == nullptr) {
+            Log::Warning("Zone {} entered by a locomotive without a session", tag);
+            return;
+        }
+        const bool way_ok = rule->way == Way::Any || (rule->way == Way::Forward && train.direction == 1.0f) ||
+                            (rule->way == Way::Reverse && train.direction < 0.0f);
+        if ((rule->latch == Latch::Yes && !train.doOnce) || !way_ok) {
+            return;
+        }
+        const bool fired = rule->enter(Zone{train, session, object, tag});
+        if (rule->latch == Latch::Yes && fired) {
+            train.doOnce = false;
+        }
+    }
+};
+
+void TrainController::OnTriggerEnter(Collider& other) {
+    TrainZoneActions::Enter(*this, other.gameObject());
 }
 
 void TrainController::OnTriggerExit(Collider& other) {
@@ -249,9 +283,9 @@ void TrainController::OnTriggerExit(Collider& other) {
             StopSequence(sound_fade);
             sound_fade = {};
         }
-        MainGameplay* session = main.Get();
-        if (session != nullptr && session->sound_loop_bridge) {
-            sound_fade = StartSequence(AudioFadeOut::FadeOut(session->sound_loop_bridge, kBridgeFadeSeconds));
+        TrainSession* session = main.Get();
+        if (AudioSource* bridge = session != nullptr ? session->BridgeSound() : nullptr) {
+            sound_fade = StartSequence(AudioFadeOut::FadeOut(bridge, kBridgeFadeSeconds));
         }
     }
     doOnce = true;

@@ -113,7 +113,7 @@ TEST(PassengerJobScenario, BoardingHaltHornAndDelivery) {
     layout.Press("doors");
     ASSERT_FALSE(platform->pasageri.empty());
     for (const Ref<Pasager>& pasager : platform->pasageri) {
-        EXPECT_EQ(pasager->veh.Get(), layout.Train());
+        EXPECT_EQ(pasager->veh.Get(), &layout.Train()->gameObject());
         EXPECT_TRUE(pasager->path_follow->running());
     }
     // Boarding takes 7 seconds; then the unload marker stands at the destination and the platform goes away.

@@ -61,7 +61,6 @@ TEST(Stops, BoardingPassengersWalkToTheTrainAndAlightingOnesComeOut) {
     TestScene scene;
     GameObject& locomotive = scene.Create("Locomotiva0");
     locomotive.SetActive(false);
-    TrainController& train = locomotive.AddComponent<TrainController>();
 
     Station& stop = scene.Create("Station").AddComponent<Station>();
     Person boarding[] = {MakePerson(scene, "p0", {{5, 0, 0}, {2, 0, 0}}, {2, 0, 0}),
@@ -77,9 +76,9 @@ TEST(Stops, BoardingPassengersWalkToTheTrainAndAlightingOnesComeOut) {
     stop.pasageri_out.emplace_back(nullptr);
     scene.Step();
 
-    stop.PassengersGo(&train);
+    stop.PassengersGo(&locomotive);
     for (const Person& person : boarding) {
-        EXPECT_EQ(person.pasager->veh.Get(), &train);
+        EXPECT_EQ(person.pasager->veh.Get(), &locomotive);
         EXPECT_TRUE(person.follower->running());
         EXPECT_TRUE(person.anim->IsPlaying(person.pasager->anim_name));
     }

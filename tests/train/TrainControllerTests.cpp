@@ -1,5 +1,4 @@
 #include "TrainTestKit.h"
-#include "frontend/DeviceRangeShaderSwitch.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Templates.h"
@@ -11,6 +10,7 @@
 #include "railway/Station.h"
 #include "session/TrainStation.h"
 #include "store/Level.h"
+#include "train/DeviceRangeShaderSwitch.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "content/rig/GameplayRigTables.h"
 #include "content/rig/HudLayout.h"
 #include "frontend/CinematicIntro.h"
-#include "frontend/DeviceRangeShaderSwitch.h"
 #include "frontend/FlyPanel.h"
 #include "frontend/Minimap.h"
 #include "frontend/Popup.h"
@@ -34,6 +33,7 @@
 #include "traffic/AI_Traffic.h"
 #include "traffic/AI_TrafficBikes.h"
 #include "traffic/AI_TrafficHumans.h"
+#include "train/DeviceRangeShaderSwitch.h"
 
 namespace rh {
 

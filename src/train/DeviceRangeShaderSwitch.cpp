@@ -1,4 +1,4 @@
-#include "frontend/DeviceRangeShaderSwitch.h"
+#include "train/DeviceRangeShaderSwitch.h"
 
 namespace rh {
 
