@@ -339,6 +339,7 @@ public:
     void HornTutorial(bool show) override;
     void StationStop() override;
     void DoorsOpened() override;
+    void WagonSetCoupled() override;
     void ShowCouplingTutorial() override;
     void RemoveUnloadPoint() override;
     const Transform* LocomotivePose() const override;
@@ -362,6 +363,12 @@ public:
     static std::string GetShortMapName(std::string_view m);
 
 private:
+    /// The job under way as one stored record, written with every change of the job; see MainGameplay_Save.cpp.
+    void SaveJobRecord();
+    /// Makes the saved vehicles consistent before they are restored: one locomotive, and a wagon set only when
+    /// it belongs to the stored job.
+    void TidySavedVehicles();
+    static void ClearJobKeys();
     /// Fades `w` to transparent over the duration; `deactivate` also switches its object off at the end.
     static Sequence FadeToTransparent(Ref<Widget> w, float durationInSeconds, bool deactivate);
     void HighSpeedSound();
@@ -372,6 +379,8 @@ private:
     /// Restores the saved vehicles; `restore_xp` reads "currentXp" back, the rescue keeps the current value.
     void RestoreSavedVehicles(bool restore_xp, bool exterior_after_wagons);
 
+    /// The job under way has been paid; its record is gone from the store and no save writes it again.
+    bool job_paid_ = false;
     // The fixed-step clock up to which play time has been booked, and the engine whose clock that is.
     static inline float booked_gameplay_time_ = 0.0f;
     static inline const void* booked_clock_ = nullptr;

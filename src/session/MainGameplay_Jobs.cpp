@@ -77,6 +77,7 @@ void MainGameplay::TakeJob(Job* j) {
         return;
     }
     current_job = j;
+    job_paid_ = false;
     DestroyAndForget(spawned_wagons);
     current_station_id = Level::GetCurrentStationId();
 
@@ -101,6 +102,7 @@ void MainGameplay::TakeJob(Job* j) {
         panel->Hide(false);
     }
     distance = j->distance;
+    SaveJobRecord();
 }
 
 void MainGameplay::StartWatch() {
@@ -204,21 +206,24 @@ void MainGameplay::FinishJob() {
     if (Label* label = stats_coins.Get()) {
         label->SetText(std::to_string(job->reward));
     }
-    {
-        // The payment is one unit: a crash never pays the coins without the XP or leaves the job's distance.
+    if (!job_paid_) {
+        // Payment, the statistics and the end of the job in the store are one unit: whatever moment the game
+        // dies, the job is paid once and never comes back as a job under way.
         StoreTransaction transaction(Preferences::Current());
-        Level::SetJobDistance(0.0f);
         Level::SetTotalXP(Level::GetTotalXP() + xp_per_job);
         Level::SetTotalCoins(Level::GetTotalCoins() + job->reward);
+        SetTotalJobs();
+        SetTotalDistance();
+        SetGameplayTime();
+        ClearJobKeys();
+        job_paid_ = true;
     }
     StopWatch();
     HideOtherPanelsThan(Panel_FinishJob.Get());
 }
 
 void MainGameplay::CloseFinishJob() {
-    SetTotalJobs();
-    SetTotalDistance();
-    SetGameplayTime();
+    // The statistics were booked with the payment.
     if (TrainController* locomotive = train.Get()) {
         locomotive->RemoveTrainVagons();
     }
@@ -247,9 +252,9 @@ void MainGameplay::CancelJob() {
             const int set_id = set->vagon_id;
             Destroy(&set->gameObject());
             Destroy(GameObject::Find("Job"));
-            Level::SetJobDistance(0.0f);
             Level::SetOwnedVehicle(set_id, 0);
         }
+        ClearJobKeys();
         vagoane.Reset();
         spawned_wagons.Reset();
         wagons.clear();
@@ -259,6 +264,7 @@ void MainGameplay::CancelJob() {
         DestroyAndForget(current_point_load);
     }
     current_job.Reset();
+    job_paid_ = false;
     ResetDashboard();
     StopWatch();
     ActivateLoadJobPoint(true);

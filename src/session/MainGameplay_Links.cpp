@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Widget.h"
@@ -121,8 +122,12 @@ void MainGameplay::CheckpointZone(LastPosSpawnPoint* checkpoint) {
     trainLastPos = checkpoint->TrainPos;
     vagonLastPos = checkpoint->VagonPos;
     current_station_id = checkpoint->current_station_id;
+    // The station and the distance left are stored together, and with a job under way its whole record with the
+    // new checkpoint's poses, so a restart resumes from here.
+    StoreTransaction transaction(Preferences::Current());
     Level::SetCurrentStationId(checkpoint->current_station_id);
     Level::SetJobDistance(static_cast<float>(distance));
+    SaveJobRecord();
 }
 
 void MainGameplay::TrainAIZone(TrainAISpawnPoint* launch) {
@@ -162,6 +167,10 @@ void MainGameplay::StationStop() {
 void MainGameplay::DoorsOpened() {
     last_update_status = Time::time();
     doors_open = true;
+}
+
+void MainGameplay::WagonSetCoupled() {
+    SaveJobRecord();
 }
 
 void MainGameplay::ShowCouplingTutorial() {

@@ -16,6 +16,27 @@
 
 namespace rh {
 
+namespace {
+
+// Vehicle ids: locomotives, then wagon sets (the set of cargo c is 16 + c).
+constexpr int kLastLocomotiveId = 15;
+constexpr int kFirstWagonSetId = 16;
+constexpr int kLastWagonSetId = 29;
+constexpr int kCargoCount = 14;
+constexpr int kCityCount = 8;
+
+// The wagon set a stored job hauls, or -1 when the stored job keys name no job.
+int StoredJobSet() {
+    const int cargo = Level::GetJobCargo();
+    const int destination = Level::GetJobDestCity();
+    if (cargo < 0 || cargo >= kCargoCount || destination < 0 || destination >= kCityCount) {
+        return -1;
+    }
+    return kFirstWagonSetId + cargo;
+}
+
+} // namespace
+
 void MainGameplay::SaveGame() {
     // One unit: a crash mid-save must leave the previous save whole.
     StoreTransaction transaction(Preferences::Current());
@@ -27,7 +48,8 @@ void MainGameplay::SaveGame() {
         Level::SetVehiclePos(train->train_id, position.x, position.y, position.z);
         Level::SetVehicleRot(train->train_id, angles.x, angles.y, angles.z);
     }
-    if (current_job) {
+    // A paid job is over in the store even while its finish panel is up.
+    if (current_job && !job_paid_) {
         if (vagoane && vagonLastPos) {
             const Vector3 position = vagonLastPos->Position();
             const Vector3 angles = vagonLastPos->EulerAngles();
@@ -44,6 +66,83 @@ void MainGameplay::SaveGame() {
         Level::SetCurrentStationId(current_station_id);
     }
     Level::SetCurrentXp(xp_per_job);
+}
+
+// The job under way is one record: the owned wagon set, the job keys, the remaining distance and the checkpoint's
+// poses, written in one transaction at every change of the job (taken, coupled, a checkpoint passed), so a restart
+// finds the whole job or none of it. At most one wagon set is ever owned.
+void MainGameplay::SaveJobRecord() {
+    if (!current_job || job_paid_) {
+        return;
+    }
+    StoreTransaction transaction(Preferences::Current());
+    if (const Vagoane* set = vagoane.Get()) {
+        for (int id = kFirstWagonSetId; id <= kLastWagonSetId; ++id) {
+            if (id != set->vagon_id && Level::GetOwnedVehicle(id) != 0) {
+                Level::SetOwnedVehicle(id, 0);
+            }
+        }
+        Level::SetOwnedVehicle(set->vagon_id, 1);
+    }
+    SaveGame();
+    Level::SetJobDistance(static_cast<float>(distance));
+}
+
+void MainGameplay::ClearJobKeys() {
+    Level::SetJobCargo(0);
+    Level::SetJobDestCity(0);
+    Level::SetJobReward(0);
+    Level::SetJobDistance(0.0f);
+    Level::SetCurrentXp(0);
+    for (int id = kFirstWagonSetId; id <= kLastWagonSetId; ++id) {
+        if (Level::GetOwnedVehicle(id) != 0) {
+            Level::SetOwnedVehicle(id, 0);
+        }
+    }
+}
+
+// Older saves could own several wagon sets, or a set whose job keys belong to another, already paid job; such a
+// set is no job under way and is dropped, never restored and paid again.
+void MainGameplay::TidySavedVehicles() {
+    StoreTransaction transaction(Preferences::Current());
+    int kept_locomotive = -1;
+    const int in_use = Level::GetVehicle();
+    if (in_use >= 0 && in_use <= kLastLocomotiveId && Level::GetOwnedVehicle(in_use) == 1) {
+        kept_locomotive = in_use;
+    }
+    for (int id = 0; id <= kLastLocomotiveId; ++id) {
+        if (Level::GetOwnedVehicle(id) != 1 || id == kept_locomotive) {
+            continue;
+        }
+        if (kept_locomotive < 0) {
+            kept_locomotive = id;
+            continue;
+        }
+        Log::Warning("Saved locomotive {} is a second locomotive in the world; removed from the save", id);
+        Level::SetOwnedVehicle(id, 0);
+    }
+    if (kept_locomotive < 0) {
+        Log::Warning("The save owns no locomotive; locomotive 0 is given back");
+        Level::SetOwnedVehicle(0, 1);
+    }
+
+    const int job_set = StoredJobSet();
+    bool job_kept = false;
+    for (int id = kFirstWagonSetId; id <= kLastWagonSetId; ++id) {
+        if (Level::GetOwnedVehicle(id) == 0) {
+            continue;
+        }
+        if (id == job_set && !job_kept) {
+            job_kept = true;
+            continue;
+        }
+        Log::Warning("Saved wagon set {} belongs to no job under way; removed from the save", id);
+        Level::SetOwnedVehicle(id, 0);
+    }
+    if (!job_kept && (Level::GetJobReward() != 0 || Level::GetJobDistance() != 0.0f)) {
+        Log::Warning("The saved job keys belong to no wagon set; cleared");
+        ClearJobKeys();
+    }
 }
 
 void MainGameplay::Resque2() {

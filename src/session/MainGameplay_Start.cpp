@@ -258,6 +258,8 @@ void MainGameplay::SpawnSavedItems() {
 }
 
 void MainGameplay::RestoreSavedVehicles(bool restore_xp, bool exterior_after_wagons) {
+    TidySavedVehicles();
+    job_paid_ = false;
     for (int id = 0; id <= 29; ++id) {
         if (Level::GetOwnedVehicle(id) != 1) {
             continue;

@@ -87,6 +87,7 @@ struct TrainZoneActions {
         train.StopDead();
         if (zone.session != nullptr) {
             zone.session->ResetPower();
+            zone.session->WagonSetCoupled();
         }
         return true;
     }

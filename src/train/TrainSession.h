@@ -54,6 +54,8 @@ public:
     /// The train came to rest at a halt or station: the stop sequence starts.
     virtual void StationStop() = 0;
     virtual void DoorsOpened() = 0;
+    /// The wagon set of the job under way was coupled.
+    virtual void WagonSetCoupled() = 0;
     /// First run: the wagons were coupled and the game holds on the coupling tutorial.
     virtual void ShowCouplingTutorial() = 0;
     virtual void RemoveUnloadPoint() = 0;

@@ -5,6 +5,7 @@
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
 #include "store/Level.h"
+#include "support/KillableStore.h"
 #include "support/TempDir.h"
 #include "support/TestLayout.h"
 #include "train/TrainController.h"
@@ -224,6 +225,99 @@ TEST(AutopilotScenario, SavedGameRestoredRescuedAndFinished) {
     EXPECT_EQ(summary.coins_before, coins_before);
     ExpectStoreMatchesSummary(summary);
     EXPECT_EQ(Visits(summary, "Panel_Pause"), 1);
+}
+
+bool Attached(const TestLayout& layout) {
+    return layout.Train() != nullptr && layout.Train()->vagons_attached;
+}
+
+// Kills the game right after each write of a job (taken, coupled, a checkpoint, paid, finish panel closed) and
+// starts it again on the same save: the job is paid exactly once, and no more than one wagon set is ever owned.
+TEST(AutopilotScenario, AJobKilledAtAnyWriteIsPaidExactlyOnce) {
+    struct Row {
+        const char* name;
+        // Picks the write after which the game dies; sees the layout of the first run.
+        bool (*kills)(const TestLayout& layout, std::string_view key);
+        bool paid_before_kill;
+    };
+    const Row rows[] = {
+        {"take", [](const TestLayout&, std::string_view key) { return key == "job_cargo"; }, false},
+        {"couple",
+         [](const TestLayout& layout, std::string_view key) { return key == "job_cargo" && Attached(layout); }, false},
+        {"checkpoint",
+         [](const TestLayout& layout, std::string_view key) {
+             return key == "currentstationid" && Attached(layout) && layout.Main().current_station_id == 1;
+         },
+         false},
+        {"pay", [](const TestLayout&, std::string_view key) { return key == "coins"; }, true},
+        {"close",
+         [](const TestLayout& layout, std::string_view key) {
+             return key.starts_with("ownedvehicle") && layout.Main().Panel_FinishJob->active;
+         },
+         true},
+    };
+    const auto owned_sets = [] {
+        int owned = 0;
+        for (int id = 16; id <= 29; ++id) {
+            owned += Level::GetOwnedVehicle(id) != 0 ? 1 : 0;
+        }
+        return owned;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir temp;
+        const std::filesystem::path save = temp / "prefs.sqlite3";
+        const TestLayout* first_run = nullptr;
+        const test::KillableStore* killable = nullptr;
+        {
+            TestScene scene(21);
+            TestLayout layout(scene, {.firsttime = 1, .devicerange = 0, .before_start = [&] {
+                                          auto store = std::make_unique<test::KillableStore>(
+                                              OpenSqliteStore(save).store, [&](std::string_view key) {
+                                                  return first_run != nullptr && row.kills(*first_run, key);
+                                              });
+                                          killable = store.get();
+                                          Preferences::Use(std::move(store));
+                                          Level::SetFirstTimeTutorial(1);
+                                          Level::SetTotalCoins(100);
+                                      }});
+            first_run = &layout;
+            OfferAtStation0(layout, {{3, 2, 4000},
+                                     {2, 1, 7000},
+                                     {9, 3, 6000},
+                                     {4, 5, 3600},
+                                     {5, 4, 3700},
+                                     {6, 6, 3800},
+                                     {7, 7, 3900},
+                                     {8, 1, 4100}});
+            Autopilot pilot;
+            ASSERT_TRUE(Play(
+                layout, pilot, [&] { return killable->Dead(); }, 15 * 60 * kSecond))
+                << "never reached the write; " << Autopilot::PhaseName(pilot.CurrentPhase());
+            first_run = nullptr;
+        }
+        Preferences::Use(OpenSqliteStore(save).store);
+        EXPECT_EQ(Level::GetTotalCoins(), row.paid_before_kill ? 7100 : 100);
+        EXPECT_LE(owned_sets(), 1);
+
+        TestScene scene(22);
+        TestLayout layout(scene, {.firsttime = 1, .devicerange = 0, .before_start = [&] {
+                                      Preferences::Use(OpenSqliteStore(save).store);
+                                  }});
+        EXPECT_EQ(static_cast<bool>(layout.Main().current_job), !row.paid_before_kill)
+            << "a paid job never comes back; an unpaid one does";
+        if (!row.paid_before_kill) {
+            Autopilot pilot;
+            ASSERT_TRUE(Play(
+                layout, pilot, [] { return Level::GetJobsDone() == 1; }, 20 * 60 * kSecond))
+                << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+        } else {
+            scene.Step(10 * kSecond);
+        }
+        EXPECT_EQ(Level::GetTotalCoins(), 7100) << "paid exactly once";
+        EXPECT_EQ(Level::GetJobsDone(), 1);
+        EXPECT_LE(owned_sets(), 1);
+    }
 }
 
 } // namespace

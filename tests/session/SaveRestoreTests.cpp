@@ -176,6 +176,48 @@ TEST_F(RestoreSession, SavedVehiclesAndJobComeBack) {
     EXPECT_EQ(f.main->destination_txt->text(), MainGameplay::GetShortMapName("4"));
 }
 
+// Older saves could hold a wagon set of a job already paid (the job keys of another) or several sets, or no
+// locomotive: the save is made consistent before anything is restored, so no old job is ever paid again.
+TEST_F(RestoreSession, InconsistentSavesAreTidiedBeforeTheVehiclesComeBack) {
+    struct Row {
+        const char* name;
+        void (*damage)();
+        bool job_restored;
+        int train_id;
+    };
+    const Row rows[] = {
+        {"the set belongs to another job", [] { Level::SetJobCargo(5); }, false, 3},
+        {"a second set", [] { Level::SetOwnedVehicle(20, 1); }, true, 3},
+        {"no locomotive", [] { Level::SetOwnedVehicle(3, 0); }, true, 0},
+        {"two locomotives", [] { Level::SetOwnedVehicle(5, 1); }, true, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        const Row* current = &row;
+        SessionCoreFixture f([current] {
+            SaveAJob();
+            Level::SetVehicle(3);
+            current->damage();
+            RegisterVehicles();
+        });
+        EXPECT_EQ(static_cast<bool>(f.main->current_job), row.job_restored);
+        ASSERT_NE(f.Train(), nullptr);
+        EXPECT_EQ(f.Train()->train_id, row.train_id);
+        int owned_sets = 0;
+        int owned_locomotives = 0;
+        for (int id = 0; id <= 29; ++id) {
+            (id < 16 ? owned_locomotives : owned_sets) += Level::GetOwnedVehicle(id);
+        }
+        EXPECT_EQ(owned_locomotives, 1);
+        EXPECT_EQ(owned_sets, row.job_restored ? 1 : 0);
+        if (!row.job_restored) {
+            EXPECT_EQ(Level::GetJobReward(), 0) << "the stale job keys are cleared";
+        }
+        EXPECT_TRUE(log.Contains("removed from the save") || log.Contains("given back"));
+    }
+}
+
 TEST_F(RestoreSession, RescueRebuildsAtTheSavedPosesKeepingXp) {
     SessionCoreFixture f([] {
         SaveAJob();
