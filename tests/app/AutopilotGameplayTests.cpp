@@ -2,10 +2,10 @@
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/store/PreferencesStore.h"
 #include "store/Level.h"
 #include "support/TempDir.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

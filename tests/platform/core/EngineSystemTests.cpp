@@ -1,6 +1,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

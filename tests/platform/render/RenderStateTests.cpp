@@ -1,9 +1,9 @@
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShaderLibrary.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
