@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace rh {
 namespace {
 
@@ -42,7 +44,7 @@ TEST(RenderState, LayersLeaveTheMaskOneAtATime) {
 }
 
 TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
-    TestScene scene;
+    auto scene = std::make_unique<TestScene>();
     ShaderLibrary::SetReplacements({{"Mobile/Diffuse", "Mobile/VertexLit"}, {"Mobile/Transparent", "Mobile/Diffuse"}});
     struct Case {
         const char* shader;
@@ -68,6 +70,7 @@ TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
     EXPECT_EQ(ShaderLibrary::Resolve("Mobile/Diffuse"), "Mobile/VertexLit");
     EXPECT_EQ(ShaderLibrary::PathOf("Mobile/Diffuse"), LightingPath::Diffuse) << "the name itself is not swapped";
 
+    scene.reset(); // one engine at a time
     TestScene fresh;
     EXPECT_TRUE(ShaderLibrary::Replacements().empty()) << "the list is per engine";
 }
