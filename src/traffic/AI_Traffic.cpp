@@ -9,7 +9,6 @@ void AI_Traffic::Go(MainGameplay* m_main, GameObject* m_player, float minDist, f
     minimumDistance = minDist;
     maximumDistance = maxDist;
     allow_trucks = false;
-    ++go_count;
 }
 
 } // namespace rh

@@ -8,7 +8,6 @@ void AI_TrafficBikes::Go(MainGameplay* m_main, GameObject* m_player, float minDi
     minimumDistance = minDist;
     maximumDistance = maxDist;
     maxCars = mcars;
-    ++go_count;
 }
 
 } // namespace rh

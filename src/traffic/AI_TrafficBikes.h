@@ -14,7 +14,6 @@ public:
     int maxCars = 5;
     float minimumDistance = 150.0f;
     float maximumDistance = 300.0f;
-    int go_count = 0;
 
     void Go(MainGameplay* m_main, GameObject* m_player, float minDist, float maxDist, int mcars);
 };

@@ -7,7 +7,6 @@ void AI_TrafficHumans::Go(MainGameplay* m_main, GameObject* m_player, float minD
     player = m_player;
     minimumDistance = minDist;
     maximumDistance = maxDist;
-    ++go_count;
 }
 
 } // namespace rh

@@ -64,9 +64,7 @@ void ExpectPaidAsReported(const AutopilotSummary& summary) {
 TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
     TestScene scene(21);
     RegisterScenes();
-    if (!SceneManager::IsRegistered("Gameplay")) {
-        GTEST_SKIP() << "no Gameplay scene in this build";
-    }
+    ASSERT_TRUE(SceneManager::IsRegistered("Gameplay")) << "RegisterScenes registers no \"Gameplay\"";
     Preferences::Use(MakeMemoryStore());
     SceneManager::LoadScene("Gameplay");
 
