@@ -1,9 +1,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "support/TestScene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "platform/core/GameObject.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailCoupler.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
+#include "support/TestScene.h"
 
 #include <benchmark/benchmark.h>
 

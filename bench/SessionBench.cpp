@@ -1,7 +1,7 @@
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "session/MainGameplay.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 #include "train/Vagon.h"

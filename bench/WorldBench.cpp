@@ -6,9 +6,9 @@
 #include "content/vehicles/VehicleTemplates.h"
 #include "content/world/RailGenerator.h"
 #include "content/world/WorldLoader.h"
-#include "platform/core/TestScene.h"
 #include "platform/store/PreferencesStore.h"
 #include "store/Level.h"
+#include "support/TestScene.h"
 
 #include <benchmark/benchmark.h>
 

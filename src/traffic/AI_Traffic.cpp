@@ -10,7 +10,6 @@ void AI_Traffic::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, f
     minimumDistance = minDist;
     maximumDistance = maxDist;
     allow_trucks = false;
-    ++go_count;
 }
 
 } // namespace rh

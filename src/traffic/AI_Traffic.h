@@ -7,8 +7,8 @@
 
 namespace rh {
 
-/// The car spawner on the scene object "AI_Traffic": keeps cars alive in a distance band around the main camera.
-/// The session starts it once with `Go`.
+/// The car spawner on the scene object "AI_Traffic". It spawns nothing itself: the session starts it once with `Go`,
+/// which records the session, the main camera's object and the distance band the cars are meant for.
 class AI_Traffic : public Component {
 public:
     InterfaceRef<TrafficSession> main;
@@ -18,8 +18,6 @@ public:
     float minimumDistance = 200.0f;
     float maximumDistance = 350.0f;
     bool allow_trucks = false;
-    /// Number of `Go` calls received.
-    int go_count = 0;
 
     /// The truck flag has no effect: the spawner always keeps trucks out.
     void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,

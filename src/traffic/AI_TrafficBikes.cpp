@@ -9,7 +9,6 @@ void AI_TrafficBikes::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_play
     minimumDistance = minDist;
     maximumDistance = maxDist;
     maxCars = mcars;
-    ++go_count;
 }
 
 } // namespace rh

@@ -7,7 +7,6 @@ void AI_TrafficHumans::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_pla
     player = m_player;
     minimumDistance = minDist;
     maximumDistance = maxDist;
-    ++go_count;
 }
 
 } // namespace rh

@@ -15,7 +15,6 @@ public:
     Ref<GameObject> player;
     float minimumDistance = 150.0f;
     float maximumDistance = 300.0f;
-    int go_count = 0;
 
     void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist);
 };

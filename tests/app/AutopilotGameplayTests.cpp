@@ -2,10 +2,10 @@
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/store/PreferencesStore.h"
 #include "store/Level.h"
 #include "support/TempDir.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,9 +64,7 @@ void ExpectPaidAsReported(const AutopilotSummary& summary) {
 TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
     TestScene scene(21);
     RegisterScenes();
-    if (!SceneManager::IsRegistered("Gameplay")) {
-        GTEST_SKIP() << "no Gameplay scene in this build";
-    }
+    ASSERT_TRUE(SceneManager::IsRegistered("Gameplay")) << "RegisterScenes registers no \"Gameplay\"";
     Preferences::Use(MakeMemoryStore());
     SceneManager::LoadScene("Gameplay");
 

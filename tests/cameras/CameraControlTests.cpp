@@ -1,7 +1,7 @@
 #include "cameras/CameraControl.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Camera.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "cameras/CameraControl.h"
-#include "platform/core/TestScene.h"
 #include "platform/ui/Slider.h"
 #include "session/MainGameplay.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 

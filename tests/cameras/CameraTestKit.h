@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "session/InputController.h"
 #include "session/MainGameplay.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "frontend/CinematicIntro.h"
 #include "frontend/FlyPanel.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Widget.h"
@@ -11,6 +10,7 @@
 #include "session/MainGameplay.h"
 #include "store/Level.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 

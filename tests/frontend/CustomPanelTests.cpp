@@ -1,7 +1,7 @@
 #include "frontend/CustomPanel.h"
 #include "platform/core/Engine.h"
-#include "platform/core/TestScene.h"
 #include "platform/ui/Widget.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

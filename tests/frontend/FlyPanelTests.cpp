@@ -1,8 +1,8 @@
 #include "frontend/FlyPanel.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "session/MainGameplay.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Polyline.h"
 #include "platform/render/RenderWorld.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "frontend/Popup.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/core/Engine.h"
-#include "platform/core/TestScene.h"
 #include "platform/rail/RailGuide.h"
 #include "platform/rail/RailWorld.h"
 #include "railway/MacazMarfa.h"
 #include "railway/Path_choose.h"
 #include "railway/Path_close.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

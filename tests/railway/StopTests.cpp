@@ -3,13 +3,13 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/ui/Label.h"
 #include "railway/Pasager.h"
 #include "railway/Station.h"
 #include "railway/StationCheck.h"
 #include "session/MainGameplay.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <glm/geometric.hpp>

@@ -91,9 +91,11 @@ TEST(SessionStartup, DeviceRangeSetsCullingPresetWeatherAndSpawners) {
         EXPECT_EQ(RenderSettings::customReflection().empty(), row.reflection_cleared);
         EXPECT_EQ(f.weather->day_shadows, row.shadows);
         EXPECT_EQ(f.weather->lightning_shadows, row.shadows);
-        EXPECT_EQ(f.cars->go_count, 1);
-        EXPECT_EQ(f.bikes->go_count, row.bikes ? 1 : 0);
-        EXPECT_EQ(f.humans->go_count, row.walkers ? 1 : 0);
+        // A started spawner knows the session and has the band the session gave it; one left alone has neither.
+        EXPECT_EQ(f.cars->main.Get(), f.main);
+        EXPECT_FLOAT_EQ(f.cars->minimumDistance, 150.0f);
+        EXPECT_EQ(f.bikes->main.Get(), row.bikes ? f.main : nullptr);
+        EXPECT_EQ(f.humans->main.Get(), row.walkers ? f.main : nullptr);
         EXPECT_EQ(GameObject::Find("MapB_scenery") != nullptr, row.map_b);
         EXPECT_EQ(log.Contains("Get Device Range: "), row.map_b);
     }

@@ -1,7 +1,7 @@
-#include "platform/core/TestScene.h"
 #include "platform/store/PreferencesStore.h"
 #include "store/CloudSave.h"
 #include "store/Level.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "content/rig/GameplayRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/TestScene.h"
 #include "platform/rail/TrackTypes.h"
+#include "support/TestScene.h"
 
 #include <array>
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
@@ -11,6 +10,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Slider.h"
 #include "session/MainGameplay.h"
+#include "support/TestScene.h"
 #include "train/Drive_Wheel.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"

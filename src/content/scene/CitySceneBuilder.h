@@ -14,7 +14,8 @@ class Transform;
 struct CitySceneObjects {
     /// Root of everything the builder made.
     GameObject* root = nullptr;
-    /// One object per `Semafor` junction, its heads' volume objects (tagged "semaforOff") as children.
+    /// One object "Semafor_<i>" per `TrafficLight` junction, its heads' volume objects (tagged "semaforOff") as
+    /// children.
     std::vector<GameObject*> traffic_lights;
     std::vector<GameObject*> level_crossings;
     std::vector<GameObject*> give_ways;

@@ -1,11 +1,11 @@
 #include "platform/anim/PoseBlend.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace rh {
 
@@ -118,14 +118,7 @@ void CallEvent(Component& owner, const std::string& function, std::set<std::stri
             continue;
         }
         ++called;
-        try {
-            (*method)(*receiver);
-        } catch (const std::exception& error) {
-            Log::Error("{}.{} on \"{}\" failed: {}", receiver->TypeName(), function, owner.gameObject().Name(),
-                       error.what());
-        } catch (...) {
-            Log::Error("{}.{} on \"{}\" failed", receiver->TypeName(), function, owner.gameObject().Name());
-        }
+        GuardedCall(receiver, function, [method, receiver] { (*method)(*receiver); });
     }
     if (called == 0 && reported.insert("event:" + function).second) {
         Log::Warning("{} on \"{}\": no component has \"{}\" for an animation event", owner.TypeName(),

@@ -13,8 +13,17 @@ using AssertHandler =
 void SetAssertHandler(AssertHandler handler);
 void ReportAssert(std::string_view condition, std::string_view message, const char* file, int line);
 
+/// Reports a failed precondition; the result must be used, since the caller has to return early on false.
+[[nodiscard]] inline bool CheckAssert(bool holds, std::string_view condition, std::string_view message,
+                                      const char* file, int line) {
+    if (!holds) {
+        ReportAssert(condition, message, file, line);
+    }
+    return holds;
+}
+
 } // namespace rh
 
 // Checks a precondition; on failure reports it and evaluates to false so the caller can return early:
 //   if (!RH_ASSERT(parent != this, "an object cannot be its own parent")) { return; }
-#define RH_ASSERT(cond, message) ((cond) ? true : (::rh::ReportAssert(#cond, message, __FILE__, __LINE__), false))
+#define RH_ASSERT(cond, message) ::rh::CheckAssert(static_cast<bool>(cond), #cond, message, __FILE__, __LINE__)

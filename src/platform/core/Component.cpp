@@ -2,14 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/InvokeScheduler.h"
 #include "platform/core/Log.h"
 #include "platform/core/SequenceScheduler.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 namespace rh {
@@ -37,7 +34,7 @@ void Component::SetEnabled(bool enabled) {
         engine.ActivateComponent(*this);
     } else if (enabled_notified_) {
         enabled_notified_ = false;
-        OnDisable();
+        GuardedCall(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
@@ -53,15 +50,7 @@ void Component::FixedUpdate() {
 }
 
 std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (name.starts_with("rh::")) {
-        name.erase(0, 4);
-    }
-    return name;
+    return ReadableTypeName(typeid(*this));
 }
 
 SequenceId Component::StartSequence(Sequence sequence) {

@@ -3,6 +3,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/InvokeScheduler.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectPool.h"
@@ -26,30 +27,21 @@ constexpr int kMaxFixedStepsPerFrame = 5;
 // Destroy hooks may destroy further objects; this many rounds per frame is far beyond any real chain.
 constexpr int kMaxDestroyRounds = 16;
 
-template <typename Hook>
-void CallHook(Component& component, const char* hook_name, Hook&& hook) {
-    try {
-        hook();
-    } catch (const std::exception& error) {
-        Log::Error("{}.{} on \"{}\" failed: {}", component.TypeName(), hook_name, component.gameObject().Name(),
-                   error.what());
-    } catch (...) {
-        Log::Error("{}.{} on \"{}\" failed", component.TypeName(), hook_name, component.gameObject().Name());
-    }
-}
-
 } // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
-    RH_ASSERT(g_engine == nullptr, "only one engine may exist at a time");
-    g_engine = this;
-    Time::state_ = Time::State{};
-    Random::InitState(config_.seed);
     scenes_ = std::make_unique<SceneManager>();
     sequences_ = std::make_unique<SequenceScheduler>();
     invokes_ = std::make_unique<InvokeScheduler>();
     templates_ = std::make_unique<Templates>();
     pools_ = std::make_unique<ObjectPool>();
+    // A second engine stays inert: the running one keeps the facades, the clock and the random state.
+    if (!RH_ASSERT(g_engine == nullptr, "only one engine may exist at a time")) {
+        return;
+    }
+    g_engine = this;
+    Time::state_ = Time::State{};
+    Random::InitState(config_.seed);
 }
 
 Engine::~Engine() {
@@ -77,7 +69,9 @@ Engine::~Engine() {
     while (!services_.empty()) {
         services_.pop_back();
     }
-    g_engine = nullptr;
+    if (g_engine == this) {
+        g_engine = nullptr;
+    }
 }
 
 Engine& Engine::Current() {
@@ -111,13 +105,14 @@ std::size_t Engine::GameObjectCount() const {
 }
 
 template <typename Call>
-void Engine::ForEachSystem(Call&& call) {
+void Engine::ForEachSystem(std::string_view hook, Call&& call) {
     // Over the list as it stood: a hook may create a service, which inserts a system by its order (indices shift,
     // and a system would run twice) or remove one. New systems join at the next hook; removed ones are skipped.
     const std::vector<EngineSystem*> walk = systems_;
     for (EngineSystem* system : walk) {
         if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) {
-            call(*system);
+            // One faulty system must not stop the others or the frame.
+            GuardedCall(*system, hook, [&call, system] { call(*system); });
         }
     }
 }
@@ -132,7 +127,7 @@ void Engine::RunFrame(float unscaled_dt) {
     time.delta_time = std::min(dt, double{Time::kMaximumDeltaTime}) * time.time_scale;
     time.time += time.delta_time;
 
-    ForEachSystem([&](EngineSystem& system) { system.PollInput(); });
+    ForEachSystem("PollInput", [](EngineSystem& system) { system.PollInput(); });
     RunFixedSteps();
     RunStarts();
     DispatchUpdate();
@@ -141,8 +136,8 @@ void Engine::RunFrame(float unscaled_dt) {
     DispatchLateUpdate();
     ProcessDestroys();
     scenes_->ProcessRequests(config_.deterministic_loads);
-    ForEachSystem([&](EngineSystem& system) { system.Render(); });
-    ForEachSystem([&](EngineSystem& system) { system.UpdateAudio(); });
+    ForEachSystem("Render", [](EngineSystem& system) { system.Render(); });
+    ForEachSystem("UpdateAudio", [](EngineSystem& system) { system.UpdateAudio(); });
 }
 
 void Engine::RunFixedSteps() {
@@ -158,8 +153,8 @@ void Engine::RunFixedSteps() {
         RunStarts();
         DispatchFixedUpdate();
         const auto dt = static_cast<float>(time.fixed_delta_time);
-        ForEachSystem([dt](EngineSystem& system) { system.PhysicsStep(dt); });
-        ForEachSystem([&](EngineSystem& system) { system.DeliverEvents(); });
+        ForEachSystem("PhysicsStep", [dt](EngineSystem& system) { system.PhysicsStep(dt); });
+        ForEachSystem("DeliverEvents", [](EngineSystem& system) { system.DeliverEvents(); });
         time.in_fixed_step = false;
         ++steps;
     }
@@ -178,7 +173,7 @@ void Engine::RunStarts() {
             continue; // a component enabled later is queued again by its OnEnable
         }
         component->started_ = true;
-        CallHook(*component, "Start", [component] { component->Start(); });
+        GuardedCall(component, "Start", [component] { component->Start(); });
     }
     pending_start_.clear();
 }
@@ -195,7 +190,7 @@ void Engine::DispatchUpdate() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
         if (ShouldRun(component, Component::kUpdate)) {
-            CallHook(*component, "Update", [component] { component->Update(); });
+            GuardedCall(component, "Update", [component] { component->Update(); });
         }
     }
 }
@@ -205,7 +200,7 @@ void Engine::DispatchLateUpdate() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
         if (ShouldRun(component, Component::kLateUpdate)) {
-            CallHook(*component, "LateUpdate", [component] { component->LateUpdate(); });
+            GuardedCall(component, "LateUpdate", [component] { component->LateUpdate(); });
         }
     }
 }
@@ -215,7 +210,7 @@ void Engine::DispatchFixedUpdate() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
         if (ShouldRun(component, Component::kFixedUpdate)) {
-            CallHook(*component, "FixedUpdate", [component] { component->FixedUpdate(); });
+            GuardedCall(component, "FixedUpdate", [component] { component->FixedUpdate(); });
         }
     }
 }
@@ -244,12 +239,12 @@ void Engine::ActivateComponent(Component& component) {
     }
     if (!component.awoken_) {
         component.awoken_ = true;
-        CallHook(component, "Awake", [&component] { component.Awake(); });
+        GuardedCall(component, "Awake", [&component] { component.Awake(); });
     }
     // Awake may have disabled the component or deactivated its object.
     if (component.enabled_ && !component.enabled_notified_ && component.gameObject().activeInHierarchy()) {
         component.enabled_notified_ = true;
-        CallHook(component, "OnEnable", [&component] { component.OnEnable(); });
+        GuardedCall(component, "OnEnable", [&component] { component.OnEnable(); });
         if (!component.started_) {
             QueueStart(component);
         }
@@ -259,7 +254,7 @@ void Engine::ActivateComponent(Component& component) {
 void Engine::DeactivateComponent(Component& component) {
     if (component.enabled_notified_) {
         component.enabled_notified_ = false;
-        CallHook(component, "OnDisable", [&component] { component.OnDisable(); });
+        GuardedCall(component, "OnDisable", [&component] { component.OnDisable(); });
     }
     sequences_->StopAllOf(component);
 }
@@ -342,13 +337,13 @@ void Engine::DestroyNow(GameObject& object) {
         for (const auto& component : member->components_) {
             if (component->enabled_notified_) {
                 component->enabled_notified_ = false;
-                CallHook(*component, "OnDisable", [&component] { component->OnDisable(); });
+                GuardedCall(*component, "OnDisable", [&component] { component->OnDisable(); });
             }
         }
         for (const auto& component : member->components_) {
             ForgetComponent(*component);
             if (component->awoken_) {
-                CallHook(*component, "OnDestroy", [&component] { component->OnDestroy(); });
+                GuardedCall(*component, "OnDestroy", [&component] { component->OnDestroy(); });
             }
         }
     }
@@ -362,11 +357,11 @@ void Engine::DestroyNow(Component& component) {
     }
     if (component.enabled_notified_) {
         component.enabled_notified_ = false;
-        CallHook(component, "OnDisable", [&component] { component.OnDisable(); });
+        GuardedCall(component, "OnDisable", [&component] { component.OnDisable(); });
     }
     ForgetComponent(component);
     if (component.awoken_) {
-        CallHook(component, "OnDestroy", [&component] { component.OnDestroy(); });
+        GuardedCall(component, "OnDestroy", [&component] { component.OnDestroy(); });
     }
     std::erase_if(owner.components_, [&component](const auto& owned) { return owned.get() == &component; });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -80,7 +81,7 @@ private:
     };
 
     template <typename Call>
-    void ForEachSystem(Call&& call);
+    void ForEachSystem(std::string_view hook, Call&& call);
     void RunFixedSteps();
     void RunStarts();
     void DispatchUpdate();

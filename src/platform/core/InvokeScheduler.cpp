@@ -2,10 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-
-#include <exception>
 
 namespace rh {
 
@@ -58,18 +57,14 @@ void InvokeScheduler::Tick() {
             continue;
         }
         const InvokeTable::Method* method = pending_[i].method;
-        const std::string name = pending_[i].name;
+        const std::string hook = pending_[i].name + " (invoked)";
         if (pending_[i].rate > 0.0f) {
             pending_[i].due += pending_[i].rate;
         } else {
             pending_[i].cancelled = true;
         }
-        try {
-            (*method)(*owner); // may append to pending_, so nothing above is held by reference
-        } catch (const std::exception& error) {
-            Log::Error("{}.{} (invoked) on \"{}\" failed: {}", owner->TypeName(), name, owner->gameObject().Name(),
-                       error.what());
-        }
+        // The call may append to pending_, so nothing above is held by reference.
+        GuardedCall(owner, hook, [method, owner] { (*method)(*owner); });
     }
     std::erase_if(pending_, [](const Pending& pending) { return pending.cancelled; });
 }

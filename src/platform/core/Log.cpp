@@ -1,8 +1,12 @@
 #include "platform/core/Log.h"
 
+#include <cxxabi.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace rh {
 
@@ -62,6 +66,18 @@ bool Log::AddFile(const std::string& path) {
     } catch (const spdlog::spdlog_ex&) {
         return false;
     }
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (name.starts_with("rh::")) {
+        name.erase(0, 4);
+    }
+    return name;
 }
 
 LogCapture::LogCapture() : previous_(g_capture) {

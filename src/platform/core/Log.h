@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace rh {
@@ -39,6 +40,9 @@ public:
     /// Adds a log file beside the console output; false when the file cannot be opened.
     static bool AddFile(const std::string& path);
 };
+
+/// The class name of `type` for log lines, without the engine's namespace ("TrainDoors", "PhysicsWorld").
+std::string ReadableTypeName(const std::type_info& type);
 
 /// Records every line logged while it lives (all levels), for tests that check the game's diagnostics.
 class LogCapture {

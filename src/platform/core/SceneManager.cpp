@@ -2,11 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 
 namespace rh {
 
@@ -174,21 +174,21 @@ void SceneManager::ProcessRequests(bool deterministic) {
             }
             continue;
         }
+        const std::string& name = request.definition->name;
         std::shared_ptr<const void> data = std::move(request.prepared_data);
+        bool prepared = true;
         if (request.prepared.valid()) {
             if (!deterministic && request.prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 break;
             }
-            try {
-                data = request.prepared.get();
-            } catch (const std::exception& error) {
-                Log::Error("Scene \"{}\" failed to load: {}", request.definition->name, error.what());
-                continue;
-            }
+            prepared = GuardedCall(fmt::format("Preparing scene \"{}\"", name), "",
+                                   [&request, &data] { data = request.prepared.get(); });
         } else if (!request.operation && !request.waiting_activation && request.definition->prepare) {
-            data = request.definition->prepare(); // a plain load prepares on the main thread
+            // A plain load prepares on the main thread.
+            prepared = GuardedCall(fmt::format("Preparing scene \"{}\"", name), "",
+                                   [&request, &data] { data = request.definition->prepare(); });
         }
-        if (request.operation) {
+        if (prepared && request.operation) {
             request.operation->progress_ = 0.9f;
             if (!request.operation->allowSceneActivation) {
                 request.prepared_data = std::move(data);
@@ -197,9 +197,10 @@ void SceneManager::ProcessRequests(bool deterministic) {
                 break;
             }
         }
-        Build(*request.definition, request.mode, data);
+        const bool built = prepared && Build(*request.definition, request.mode, data);
         if (request.operation) {
-            request.operation->progress_ = 1.0f;
+            request.operation->failed_ = !built;
+            request.operation->progress_ = built ? 1.0f : request.operation->progress_;
             request.operation->done_ = true;
             auto callbacks = std::move(request.operation->completed_);
             for (auto& callback : callbacks) {
@@ -210,7 +211,7 @@ void SceneManager::ProcessRequests(bool deterministic) {
     requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(handled));
 }
 
-void SceneManager::Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data) {
+bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data) {
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> loaded = LoadedScenes();
         for (Scene* scene : loaded) {
@@ -225,14 +226,17 @@ void SceneManager::Build(const Definition& definition, LoadSceneMode mode, const
     building_ = &scene;
     {
         ActivationBatch batch;
-        try {
-            definition.build(scene, data);
-        } catch (const std::exception& error) {
-            Log::Error("Scene \"{}\" failed to build: {}", definition.name, error.what());
-        }
+        const bool built = GuardedCall(fmt::format("Building scene \"{}\"", definition.name), "",
+                                       [&definition, &scene, &data] { definition.build(scene, data); });
         building_ = nullptr;
+        if (!built) {
+            // A half-built scene would run with missing parts; its objects go before any of them wakes.
+            Unload(scene);
+            return false;
+        }
     }
     Log::Info("Scene \"{}\" loaded", definition.name);
+    return true;
 }
 
 void SceneManager::Unload(Scene& scene) {

@@ -33,18 +33,21 @@ private:
 enum class LoadSceneMode { Single, Additive };
 
 /// Progress of an asynchronous scene load. `progress` stops at 0.9 while the scene waits for
-/// `allowSceneActivation`; it becomes 1 and `isDone` true once the scene's objects exist.
+/// `allowSceneActivation`; it becomes 1 and `isDone` true once the scene's objects exist. A load whose preparation
+/// or build threw is done too, with `failed` set and no scene left behind.
 class AsyncOperation {
 public:
     bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
     float progress() const { return progress_; }
     bool allowSceneActivation = true;
-    /// Called on the main thread once the scene is built (at once if it already is).
+    /// Called on the main thread once the load is over, built or failed (at once if it already is).
     void OnCompleted(std::function<void()> callback);
 
 private:
     friend class SceneManager;
     bool done_ = false;
+    bool failed_ = false;
     float progress_ = 0.0f;
     std::vector<std::function<void()>> completed_;
 };
@@ -98,7 +101,8 @@ private:
     const Definition* FindDefinition(std::string_view name) const;
     /// Step 6: unloads and loads whose time has come.
     void ProcessRequests(bool deterministic);
-    void Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data);
+    /// False when the build threw; the half-built scene is unloaded again.
+    bool Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data);
     void Unload(Scene& scene);
     /// The scene new root objects go to; created on demand so objects made outside any load have a home.
     Scene& SceneForNewObjects();

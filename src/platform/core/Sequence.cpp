@@ -1,10 +1,10 @@
 #include "platform/core/Sequence.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/Time.h"
-
-#include <exception>
 
 namespace rh {
 
@@ -21,13 +21,7 @@ Sequence::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promis
 }
 
 void Sequence::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Error("A timed sequence failed and was stopped: {}", error.what());
-    } catch (...) {
-        Log::Error("A timed sequence failed and was stopped");
-    }
+    ReportFailure(run != nullptr ? static_cast<Component*>(Object::Resolve(run->owner)) : nullptr, "timed sequence");
     // Stop the whole run: the awaiting sequences must not go on as if this one had finished.
     if (run != nullptr) {
         run->finished = true;

@@ -1,11 +1,11 @@
 #include "platform/core/SequenceScheduler.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace rh {
 
@@ -80,14 +80,16 @@ bool SequenceScheduler::Ready(SequenceRun& run) {
         return Time::time() >= run.until;
     case SequenceRun::Wait::RealTime:
         return Time::realtimeSinceStartup() >= run.until;
-    case SequenceRun::Wait::Condition:
-        try {
-            return !run.condition || run.condition();
-        } catch (const std::exception& error) {
-            Log::Error("A timed sequence's wait condition failed; the sequence was stopped: {}", error.what());
-            Finish(run);
-            return false;
+    case SequenceRun::Wait::Condition: {
+        bool ready = false;
+        const bool checked =
+            GuardedCall(static_cast<Component*>(Object::Resolve(run.owner)), "timed sequence's wait condition",
+                        [&run, &ready] { ready = !run.condition || run.condition(); });
+        if (!checked) {
+            Finish(run); // a condition that cannot be read would fail every frame
         }
+        return ready;
+    }
     }
     return false;
 }

@@ -178,34 +178,31 @@ int BitsFor(int count) {
     return bits;
 }
 
-} // namespace
-
-std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                        std::string& error) {
-    const int triangle_count = static_cast<int>(geometry.triangles.size() / 3);
-    if (triangle_count == 0) {
-        error = "no walkable triangles to build a navigation mesh from";
-        return nullptr;
-    }
-    std::vector<float> vertices;
+// The geometry as Recast reads it: flat vertex coordinates and checked triangle indices. False (with `error`) when a
+// triangle names a vertex that does not exist.
+bool FlattenGeometry(const NavGeometry& geometry, int triangle_count, std::vector<float>& vertices,
+                     std::vector<int>& triangles, std::string& error) {
     vertices.reserve(geometry.vertices.size() * 3);
     for (const Vector3& v : geometry.vertices) {
         vertices.insert(vertices.end(), {v.x, v.y, v.z});
     }
-    std::vector<int> triangles;
     triangles.reserve(static_cast<std::size_t>(triangle_count) * 3);
     for (std::size_t i = 0; i < static_cast<std::size_t>(triangle_count) * 3; ++i) {
         const std::uint32_t index = geometry.triangles[i];
         if (index >= geometry.vertices.size()) {
             error = "a walkable triangle names a vertex that does not exist";
-            return nullptr;
+            return false;
         }
         triangles.push_back(static_cast<int>(index));
     }
+    return true;
+}
 
-    // Winding differs between the meshes a scene collects, so a face counts as walkable by the tilt of its
-    // normal whichever way it points.
-    const float min_normal_y = std::cos(glm::radians(settings.max_slope_degrees));
+// Winding differs between the meshes a scene collects, so a face counts as walkable by the tilt of its normal
+// whichever way it points.
+std::vector<unsigned char> WalkableAreas(const NavGeometry& geometry, const std::vector<int>& triangles,
+                                         int triangle_count, float max_slope_degrees) {
+    const float min_normal_y = std::cos(glm::radians(max_slope_degrees));
     std::vector<unsigned char> areas(static_cast<std::size_t>(triangle_count), RC_NULL_AREA);
     for (int t = 0; t < triangle_count; ++t) {
         const Vector3& a = geometry.vertices[static_cast<std::size_t>(triangles[t * 3])];
@@ -217,7 +214,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
             areas[static_cast<std::size_t>(t)] = RC_WALKABLE_AREA;
         }
     }
+    return areas;
+}
 
+// The voxel settings every tile is built with.
+rcConfig VoxelConfig(const NavBuildSettings& settings) {
     rcConfig cfg{};
     cfg.cs = settings.cell_size;
     cfg.ch = settings.cell_height;
@@ -234,28 +235,43 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     cfg.detailSampleMaxError = cfg.ch;
     cfg.tileSize = settings.tile_cells;
     cfg.borderSize = cfg.walkableRadius + 3;
+    return cfg;
+}
+
+// The square tiles over the walkable surface's bounds.
+struct TileGrid {
     float bmin[3];
     float bmax[3];
-    rcCalcBounds(vertices.data(), static_cast<int>(geometry.vertices.size()), bmin, bmax);
-    // Room above and below the surface for the agent, and a margin so edge-on faces still rasterise.
-    bmin[1] -= 1.0f;
-    bmax[1] += settings.agent_height + 1.0f;
+    float tile_world; // a tile's side in world units
+    int tiles_x;
+    int tiles_z;
+    int tile_bits;
+};
 
-    // Tiles keep every polygon small: one region spanning a long track bed would make polygon building slow.
-    const float tile_world = static_cast<float>(cfg.tileSize) * cfg.cs;
-    const int tiles_x = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tile_world)));
-    const int tiles_z = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tile_world)));
-    const int tile_bits = BitsFor(tiles_x * tiles_z);
-    if (tile_bits > 16) {
-        error = "the walkable surface is too large for the navigation mesh; raise the cell size";
-        return nullptr;
-    }
-    // A triangle goes to every tile its bounds (grown by the border) touch.
+// Tiles keep every polygon small: one region spanning a long track bed would make polygon building slow.
+TileGrid LayOutTiles(const std::vector<float>& vertices, int vertex_count, const rcConfig& cfg,
+                     const NavBuildSettings& settings) {
+    TileGrid grid{};
+    rcCalcBounds(vertices.data(), vertex_count, grid.bmin, grid.bmax);
+    // Room above and below the surface for the agent, and a margin so edge-on faces still rasterise.
+    grid.bmin[1] -= 1.0f;
+    grid.bmax[1] += settings.agent_height + 1.0f;
+    grid.tile_world = static_cast<float>(cfg.tileSize) * cfg.cs;
+    grid.tiles_x = std::max(1, static_cast<int>(std::ceil((grid.bmax[0] - grid.bmin[0]) / grid.tile_world)));
+    grid.tiles_z = std::max(1, static_cast<int>(std::ceil((grid.bmax[2] - grid.bmin[2]) / grid.tile_world)));
+    grid.tile_bits = BitsFor(grid.tiles_x * grid.tiles_z);
+    return grid;
+}
+
+// A triangle goes to every tile its bounds (grown by the border) touch.
+std::vector<std::vector<int>> BucketTriangles(const TileGrid& grid, const rcConfig& cfg,
+                                              const std::vector<float>& vertices, const std::vector<int>& triangles,
+                                              int triangle_count) {
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    std::vector<std::vector<int>> buckets(static_cast<std::size_t>(tiles_x * tiles_z));
+    std::vector<std::vector<int>> buckets(static_cast<std::size_t>(grid.tiles_x * grid.tiles_z));
     for (int t = 0; t < triangle_count; ++t) {
-        float lo[2] = {bmax[0], bmax[2]};
-        float hi[2] = {bmin[0], bmin[2]};
+        float lo[2] = {grid.bmax[0], grid.bmax[2]};
+        float hi[2] = {grid.bmin[0], grid.bmin[2]};
         for (int k = 0; k < 3; ++k) {
             const float* v = &vertices[static_cast<std::size_t>(triangles[t * 3 + k]) * 3];
             lo[0] = std::min(lo[0], v[0]);
@@ -264,56 +280,95 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
             hi[1] = std::max(hi[1], v[2]);
         }
         const auto tile_of = [&](float w, float origin, int count) {
-            return std::clamp(static_cast<int>(std::floor((w - origin) / tile_world)), 0, count - 1);
+            return std::clamp(static_cast<int>(std::floor((w - origin) / grid.tile_world)), 0, count - 1);
         };
-        for (int z = tile_of(lo[1] - border, bmin[2], tiles_z); z <= tile_of(hi[1] + border, bmin[2], tiles_z); ++z) {
-            for (int x = tile_of(lo[0] - border, bmin[0], tiles_x); x <= tile_of(hi[0] + border, bmin[0], tiles_x);
-                 ++x) {
-                buckets[static_cast<std::size_t>(z * tiles_x + x)].push_back(t);
+        const int z_first = tile_of(lo[1] - border, grid.bmin[2], grid.tiles_z);
+        const int z_last = tile_of(hi[1] + border, grid.bmin[2], grid.tiles_z);
+        const int x_first = tile_of(lo[0] - border, grid.bmin[0], grid.tiles_x);
+        const int x_last = tile_of(hi[0] + border, grid.bmin[0], grid.tiles_x);
+        for (int z = z_first; z <= z_last; ++z) {
+            for (int x = x_first; x <= x_last; ++x) {
+                buckets[static_cast<std::size_t>(z * grid.tiles_x + x)].push_back(t);
             }
         }
     }
+    return buckets;
+}
 
-    auto impl = std::make_unique<Impl>();
-    impl->mesh = dtAllocNavMesh();
-    dtNavMeshParams mesh_params{};
-    rcVcopy(mesh_params.orig, bmin);
-    mesh_params.tileWidth = tile_world;
-    mesh_params.tileHeight = tile_world;
-    mesh_params.maxTiles = 1 << tile_bits;
-    mesh_params.maxPolys = 1 << (22 - tile_bits);
-    if (impl->mesh == nullptr || dtStatusFailed(impl->mesh->init(&mesh_params))) {
-        error = "the navigation mesh could not be set up";
-        return nullptr;
-    }
-    const TileInput input{vertices, triangles, areas, settings, cfg};
+// Builds every tile that holds triangles and adds it to `mesh`; the number of tiles added, or -1 (with `error`).
+int AddTiles(dtNavMesh& mesh, const TileGrid& grid, const std::vector<std::vector<int>>& buckets,
+             const TileInput& input, std::string& error) {
     int tiles_made = 0;
-    for (int z = 0; z < tiles_z; ++z) {
-        for (int x = 0; x < tiles_x; ++x) {
-            const std::vector<int>& bucket = buckets[static_cast<std::size_t>(z * tiles_x + x)];
+    for (int z = 0; z < grid.tiles_z; ++z) {
+        for (int x = 0; x < grid.tiles_x; ++x) {
+            const std::vector<int>& bucket = buckets[static_cast<std::size_t>(z * grid.tiles_x + x)];
             if (bucket.empty()) {
                 continue;
             }
-            const float tile_min[3] = {bmin[0] + static_cast<float>(x) * tile_world, bmin[1],
-                                       bmin[2] + static_cast<float>(z) * tile_world};
-            const float tile_max[3] = {tile_min[0] + tile_world, bmax[1], tile_min[2] + tile_world};
+            const float tile_min[3] = {grid.bmin[0] + static_cast<float>(x) * grid.tile_world, grid.bmin[1],
+                                       grid.bmin[2] + static_cast<float>(z) * grid.tile_world};
+            const float tile_max[3] = {tile_min[0] + grid.tile_world, grid.bmax[1], tile_min[2] + grid.tile_world};
             int data_size = 0;
             bool failed = false;
             unsigned char* data = BuildTile(input, bucket, x, z, tile_min, tile_max, data_size, failed);
             if (failed) {
                 error = "the walkable surface could not be turned into polygons";
-                return nullptr;
+                return -1;
             }
             if (data == nullptr) {
                 continue;
             }
-            if (dtStatusFailed(impl->mesh->addTile(data, data_size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            if (dtStatusFailed(mesh.addTile(data, data_size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);
                 error = "the navigation mesh did not accept a tile";
-                return nullptr;
+                return -1;
             }
             ++tiles_made;
         }
+    }
+    return tiles_made;
+}
+
+} // namespace
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
+                                        std::string& error) {
+    const int triangle_count = static_cast<int>(geometry.triangles.size() / 3);
+    if (triangle_count == 0) {
+        error = "no walkable triangles to build a navigation mesh from";
+        return nullptr;
+    }
+    std::vector<float> vertices;
+    std::vector<int> triangles;
+    if (!FlattenGeometry(geometry, triangle_count, vertices, triangles, error)) {
+        return nullptr;
+    }
+    const std::vector<unsigned char> areas =
+        WalkableAreas(geometry, triangles, triangle_count, settings.max_slope_degrees);
+    const rcConfig cfg = VoxelConfig(settings);
+    const TileGrid grid = LayOutTiles(vertices, static_cast<int>(geometry.vertices.size()), cfg, settings);
+    if (grid.tile_bits > 16) {
+        error = "the walkable surface is too large for the navigation mesh; raise the cell size";
+        return nullptr;
+    }
+    const std::vector<std::vector<int>> buckets = BucketTriangles(grid, cfg, vertices, triangles, triangle_count);
+
+    auto impl = std::make_unique<Impl>();
+    impl->mesh = dtAllocNavMesh();
+    dtNavMeshParams mesh_params{};
+    rcVcopy(mesh_params.orig, grid.bmin);
+    mesh_params.tileWidth = grid.tile_world;
+    mesh_params.tileHeight = grid.tile_world;
+    mesh_params.maxTiles = 1 << grid.tile_bits;
+    mesh_params.maxPolys = 1 << (22 - grid.tile_bits);
+    if (impl->mesh == nullptr || dtStatusFailed(impl->mesh->init(&mesh_params))) {
+        error = "the navigation mesh could not be set up";
+        return nullptr;
+    }
+    const int tiles_made =
+        AddTiles(*impl->mesh, grid, buckets, TileInput{vertices, triangles, areas, settings, cfg}, error);
+    if (tiles_made < 0) {
+        return nullptr;
     }
     if (tiles_made == 0) {
         error = "the walkable triangles leave no surface wide and high enough for the agent";

@@ -75,10 +75,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 }
 
 WorldImpl::WorldImpl() {
-    RH_ASSERT(g_active_world == nullptr, "one physics world at a time");
-    g_active_world = this;
-    gCompoundChildShapePairCallback = &ChildShapesCollide;
-    gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     layer_masks_.fill(0xFFFFFFFFu);
     world_.setGravity(ToBt(gravity_));
     world_.getSolverInfo().m_linearSlop = kLinearSlop;
@@ -86,6 +82,13 @@ WorldImpl::WorldImpl() {
     // Static colliders are marked sleeping and their boxes refreshed only when they move, so a large world costs
     // nothing per step.
     world_.setForceUpdateAllAabbs(false);
+    // The child-shape callbacks are global to Bullet: a second world leaves them to the first.
+    if (!RH_ASSERT(g_active_world == nullptr, "one physics world at a time")) {
+        return;
+    }
+    g_active_world = this;
+    gCompoundChildShapePairCallback = &ChildShapesCollide;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
 }
 
 WorldImpl::~WorldImpl() {
@@ -104,9 +107,11 @@ WorldImpl::~WorldImpl() {
         body->body->proxy_ = nullptr;
     }
     world_.getPairCache()->setOverlapFilterCallback(nullptr);
-    gCompoundChildShapePairCallback = nullptr;
-    gCompoundCompoundChildShapePairCallback = nullptr;
-    g_active_world = nullptr;
+    if (g_active_world == this) {
+        gCompoundChildShapePairCallback = nullptr;
+        gCompoundCompoundChildShapePairCallback = nullptr;
+        g_active_world = nullptr;
+    }
 }
 
 WorldImpl* WorldImpl::Active() {

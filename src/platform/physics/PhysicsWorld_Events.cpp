@@ -1,8 +1,8 @@
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace rh::physics_detail {
 
@@ -39,14 +39,7 @@ void SendTo(GameObject* object, GameObject* body_object, const char* hook_name, 
             if (!component->isActiveAndEnabled() || component->IsDestroyPending()) {
                 continue;
             }
-            try {
-                hook(*component);
-            } catch (const std::exception& error) {
-                Log::Error("{}.{} on \"{}\" failed: {}", component->TypeName(), hook_name, receiver->Name(),
-                           error.what());
-            } catch (...) {
-                Log::Error("{}.{} on \"{}\" failed", component->TypeName(), hook_name, receiver->Name());
-            }
+            GuardedCall(component, hook_name, [&hook, component] { hook(*component); });
         }
     }
 }

@@ -28,6 +28,127 @@ double Reach(const RailVehicle& vehicle, int orientation, bool towards_growing) 
     return (front_side ? vehicle.front_bogie_offset : vehicle.rear_bogie_offset) + vehicle.end_overhang;
 }
 
+// Where a follower found on the rails stands: the lead's path grown to reach it, and its coordinate on that path.
+struct Found {
+    TrackPath path;
+    double coordinate;
+};
+
+// How the follower's train joins: `sigma` is +1 when it runs with the lead's path; `follower_at` is the follower's
+// coordinate on the lead's path before the coupling distance is applied.
+struct Placement {
+    int sigma = 1;
+    double follower_at = 0.0;
+};
+
+// No member of the consist stands beyond `coordinate` towards growing path coordinates.
+bool NothingBeyond(const RailConsist& consist, double coordinate) {
+    return std::all_of(consist.members.begin(), consist.members.end(),
+                       [&](const auto& member) { return member.coordinate <= coordinate + kEndTolerance; });
+}
+
+// No member of the consist stands before `coordinate`, towards shrinking path coordinates.
+bool NothingBefore(const RailConsist& consist, double coordinate) {
+    return std::all_of(consist.members.begin(), consist.members.end(),
+                       [&](const auto& member) { return member.coordinate >= coordinate - kEndTolerance; });
+}
+
+// Where the follower stands along the rails beyond the lead's end of its train, with the path grown to reach it:
+// first on the lead's own path, then on every track a train could take from its end (both branches of a facing
+// switch, since the follower stands where it stands whatever the setting).
+std::optional<Found> FindAhead(const TrackNetwork& network, const RailConsist& front, const RailVehicle& lead,
+                               const TrackLocation& target) {
+    const double from = front.Find(&lead)->coordinate;
+    if (const int index = front.path.SpanIndexOf(target.segment); index >= 0) {
+        const double at = *front.path.CoordinateOf(target);
+        if (at < from || at - from > RailWorld::kCouplingSearchDistance) {
+            return std::nullopt;
+        }
+        TrackPath path = front.path;
+        path.KeepFirst(static_cast<std::size_t>(index) + 1);
+        return Found{std::move(path), at};
+    }
+    TrackPath path = front.path;
+    const TrackPath::Span& last = path.Spans().back();
+    auto search = [&](auto& self, TrackEnd leaving, int depth) -> std::optional<double> {
+        TrackEnd next[2];
+        const int candidates = network.NextCandidates(leaving, next);
+        for (int k = 0; k < candidates; ++k) {
+            const TrackSegmentId segment = next[k].segment;
+            const bool reversed = next[k].side == SegmentSide::End;
+            path.Append(segment, reversed, network.Segment(segment).Length());
+            if (segment == target.segment) {
+                return *path.CoordinateOf(target);
+            }
+            if (path.End() - from < RailWorld::kCouplingSearchDistance && depth < kMaxSearchDepth) {
+                if (auto at = self(self, {segment, reversed ? SegmentSide::Start : SegmentSide::End}, depth + 1)) {
+                    return at;
+                }
+            }
+            path.KeepFirst(path.Spans().size() - 1);
+        }
+        return std::nullopt;
+    };
+    const std::optional<double> at =
+        search(search, {last.segment, last.reversed ? SegmentSide::Start : SegmentSide::End}, 0);
+    if (!at || *at - from > RailWorld::kCouplingSearchDistance) {
+        return std::nullopt;
+    }
+    return Found{std::move(path), *at};
+}
+
+// The follower does not stand on the rails near the lead: it is put behind the lead (how a train's template couples
+// its wagons), facing as the lead faces if it is alone. Null (and logged) when the lead is inside its train.
+std::optional<Placement> PlaceBehindLead(const RailCoupler& coupler, RailConsist& front, const RailConsist& back,
+                                         const RailVehicle& lead, const RailVehicle& follower,
+                                         const RailConsist::Member& follower_member, bool lead_at_high_end) {
+    const RailConsist::Member* lead_member = front.Find(&lead);
+    const bool alone = front.members.size() == 1;
+    const bool lead_at_low_end = NothingBefore(front, lead_member->coordinate);
+    if ((alone && lead_member->orientation > 0) || (!alone && lead_at_low_end && !lead_at_high_end)) {
+        front.Flip();
+    } else if (!alone && !lead_at_high_end) {
+        Log::Warning("Coupler on {}: {} is not at the end of its train; not coupled", coupler.gameObject().Name(),
+                     lead.gameObject().Name());
+        return std::nullopt;
+    }
+    lead_member = front.Find(&lead);
+    Placement placement;
+    if (back.members.size() == 1) {
+        placement.sigma = lead_member->orientation * follower_member.orientation;
+    } else {
+        placement.sigma =
+            std::all_of(back.members.begin(), back.members.end(),
+                        [&](const auto& member) { return member.coordinate >= follower_member.coordinate; })
+                ? 1
+                : -1;
+    }
+    const int follower_orientation = placement.sigma * follower_member.orientation;
+    const double gap = coupler.distance > 0.0f
+                           ? coupler.distance
+                           : Reach(lead, lead_member->orientation, true) + Reach(follower, follower_orientation, false);
+    placement.follower_at = lead_member->coordinate + gap;
+    Log::Info("Coupler on {}: {} stood away from {} on the rails; put behind it", coupler.gameObject().Name(),
+              follower.gameObject().Name(), lead.gameObject().Name());
+    return placement;
+}
+
+// The joined train's path: the lead's path as grown to the follower, then, beyond the follower, the rails the
+// follower's own path holds.
+TrackPath MergedPath(std::optional<Found>& found, const RailConsist& front, const RailConsist& back, int sigma,
+                     TrackSegmentId follower_segment) {
+    if (!found) {
+        return front.path;
+    }
+    TrackPath merged = std::move(found->path);
+    const TrackPath back_path = sigma > 0 ? back.path : back.path.Reversed();
+    const auto& spans = back_path.Spans();
+    for (auto i = static_cast<std::size_t>(back_path.SpanIndexOf(follower_segment)) + 1; i < spans.size(); ++i) {
+        merged.Append(spans[i].segment, spans[i].reversed, spans[i].length);
+    }
+    return merged;
+}
+
 } // namespace
 
 void RailWorld::UpdateCouplers() {
@@ -134,103 +255,29 @@ bool RailWorld::Couple(RailCoupler& coupler, RailVehicle& lead, RailVehicle& fol
     const TrackPath::Point follower_point = back.path.Locate(follower_member.coordinate);
     const TrackLocation target = follower_point.location;
 
-    // Where the follower stands along the rails beyond the lead's end of its train, with the path grown to reach
-    // it: first on the lead's own path, then on every track a train could take from its end (both branches of a
-    // facing switch, since the follower stands where it stands whatever the setting).
-    struct Found {
-        TrackPath path;
-        double coordinate;
-    };
-    auto find_ahead = [&]() -> std::optional<Found> {
-        const double from = front.Find(&lead)->coordinate;
-        if (const int index = front.path.SpanIndexOf(target.segment); index >= 0) {
-            const double at = *front.path.CoordinateOf(target);
-            if (at < from || at - from > kCouplingSearchDistance) {
-                return std::nullopt;
-            }
-            TrackPath path = front.path;
-            path.KeepFirst(static_cast<std::size_t>(index) + 1);
-            return Found{std::move(path), at};
-        }
-        TrackPath path = front.path;
-        const TrackPath::Span& last = path.Spans().back();
-        auto search = [&](auto& self, TrackEnd leaving, int depth) -> std::optional<double> {
-            TrackEnd next[2];
-            const int candidates = network_.NextCandidates(leaving, next);
-            for (int k = 0; k < candidates; ++k) {
-                const TrackSegmentId segment = next[k].segment;
-                const bool reversed = next[k].side == SegmentSide::End;
-                path.Append(segment, reversed, network_.Segment(segment).Length());
-                if (segment == target.segment) {
-                    return *path.CoordinateOf(target);
-                }
-                if (path.End() - from < kCouplingSearchDistance && depth < kMaxSearchDepth) {
-                    if (auto at = self(self, {segment, reversed ? SegmentSide::Start : SegmentSide::End}, depth + 1)) {
-                        return at;
-                    }
-                }
-                path.KeepFirst(path.Spans().size() - 1);
-            }
-            return std::nullopt;
-        };
-        const std::optional<double> at =
-            search(search, {last.segment, last.reversed ? SegmentSide::Start : SegmentSide::End}, 0);
-        if (!at || *at - from > kCouplingSearchDistance) {
-            return std::nullopt;
-        }
-        return Found{std::move(path), *at};
-    };
-    std::optional<Found> found = find_ahead();
+    std::optional<Found> found = FindAhead(network_, front, lead, target);
     if (!found) {
         front.Flip();
-        found = find_ahead();
+        found = FindAhead(network_, front, lead, target);
     }
-
-    const RailConsist::Member* lead_member = front.Find(&lead);
-    const bool lead_at_high_end = std::all_of(front.members.begin(), front.members.end(), [&](const auto& member) {
-        return member.coordinate <= lead_member->coordinate + kEndTolerance;
-    });
-    int sigma = 1; // +1 when the follower's train runs with the lead's path
-    double follower_at = 0.0;
+    const bool lead_at_high_end = NothingBeyond(front, front.Find(&lead)->coordinate);
+    Placement placement;
     if (found) {
         if (!lead_at_high_end) {
             Log::Warning("Coupler on {}: {} is not at the end of its train; not coupled", name,
                          lead.gameObject().Name());
             return false;
         }
-        sigma = found->path.Spans().back().reversed == follower_point.reversed ? 1 : -1;
-        follower_at = found->coordinate;
+        placement.sigma = found->path.Spans().back().reversed == follower_point.reversed ? 1 : -1;
+        placement.follower_at = found->coordinate;
+    } else if (const std::optional<Placement> behind =
+                   PlaceBehindLead(coupler, front, back, lead, follower, follower_member, lead_at_high_end)) {
+        placement = *behind;
     } else {
-        // The follower does not stand on the rails near the lead: it is put behind the lead (how a train's
-        // template couples its wagons), facing as the lead faces if it is alone.
-        const bool alone = front.members.size() == 1;
-        const bool lead_at_low_end = std::all_of(front.members.begin(), front.members.end(), [&](const auto& member) {
-            return member.coordinate >= lead_member->coordinate - kEndTolerance;
-        });
-        if ((alone && lead_member->orientation > 0) || (!alone && lead_at_low_end && !lead_at_high_end)) {
-            front.Flip();
-        } else if (!alone && !lead_at_high_end) {
-            Log::Warning("Coupler on {}: {} is not at the end of its train; not coupled", name,
-                         lead.gameObject().Name());
-            return false;
-        }
-        lead_member = front.Find(&lead);
-        if (back.members.size() == 1) {
-            sigma = lead_member->orientation * follower_member.orientation;
-        } else {
-            sigma = std::all_of(back.members.begin(), back.members.end(),
-                                [&](const auto& member) { return member.coordinate >= follower_member.coordinate; })
-                        ? 1
-                        : -1;
-        }
-        const int follower_orientation = sigma * follower_member.orientation;
-        const double gap = coupler.distance > 0.0f ? coupler.distance
-                                                   : Reach(lead, lead_member->orientation, true) +
-                                                         Reach(follower, follower_orientation, false);
-        follower_at = lead_member->coordinate + gap;
-        Log::Info("Coupler on {}: {} stood away from {} on the rails; put behind it", name,
-                  follower.gameObject().Name(), lead.gameObject().Name());
+        return false;
     }
+    const int sigma = placement.sigma;
+    const double follower_at = placement.follower_at;
     const bool follower_at_near_end = std::all_of(back.members.begin(), back.members.end(), [&](const auto& member) {
         return sigma * (member.coordinate - follower_member.coordinate) >= -kEndTolerance;
     });
@@ -240,15 +287,8 @@ bool RailWorld::Couple(RailCoupler& coupler, RailVehicle& lead, RailVehicle& fol
         return false;
     }
 
-    TrackPath merged = found ? std::move(found->path) : front.path;
-    if (found) {
-        // Beyond the follower the train stands on the rails the follower's own path holds.
-        const TrackPath back_path = sigma > 0 ? back.path : back.path.Reversed();
-        const auto& spans = back_path.Spans();
-        for (auto i = static_cast<std::size_t>(back_path.SpanIndexOf(target.segment)) + 1; i < spans.size(); ++i) {
-            merged.Append(spans[i].segment, spans[i].reversed, spans[i].length);
-        }
-    }
+    TrackPath merged = MergedPath(found, front, back, sigma, target.segment);
+    const RailConsist::Member* lead_member = front.Find(&lead);
     const double measured = follower_at - lead_member->coordinate;
     const double coupled_distance = coupler.distance > 0.0f ? coupler.distance : measured;
     const double shift = coupled_distance - measured;

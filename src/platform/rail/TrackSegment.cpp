@@ -43,35 +43,33 @@ struct MeasuredPoint {
     double distance; // along the rails; doubles so kilometres of small steps do not drift
 };
 
-} // namespace
+// One Hermite span of the horizontal curve between two knots, with its end tangents.
+struct Span {
+    Vector2 p1, p2, m1, m2;
+};
 
-Vector3 TrackUp(const Vector3& tangent) {
-    Vector3 right = glm::cross(Vector3(0, 1, 0), tangent);
-    if (glm::dot(right, right) < 1e-12f) {
-        return {0, 0, -1}; // rails never run vertical; any square axis will do
-    }
-    right = glm::normalize(right);
-    return glm::cross(tangent, right);
-}
+// A step of the dense walk over the horizontal curve.
+struct Walked {
+    Vector2 xz;
+    Vector2 heading; // unit
+    double run;      // horizontal distance from the first point
+    std::size_t span;
+};
 
-TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, const EndDirections& directions) {
+// Control points closer than the merge distance (horizontally) to the previous one are dropped.
+std::vector<Vector3> MergeCloseKnots(std::span<const Vector3> points) {
     std::vector<Vector3> knots;
     for (const Vector3& point : points) {
         if (knots.empty() || glm::length(Horizontal(point) - Horizontal(knots.back())) > kMergeDistance) {
             knots.push_back(point);
         }
     }
-    TrackSegment segment;
-    if (knots.size() < 2) {
-        Log::Error("Track segment needs two distinct control points, got {}; made a stub", points.size());
-        const Vector3 at = points.empty() ? Vector3(0.0f) : points.front();
-        segment.positions_ = {at, at + Vector3(0, 0, 1)};
-        segment.tangents_ = {Vector3(0, 0, 1), Vector3(0, 0, 1)};
-        segment.length_ = 1.0f;
-        segment.spacing_ = 1.0f;
-        return segment;
-    }
+    return knots;
+}
 
+// Horizontal curve: one Hermite span per pair of knots. The end tangents follow the given directions, so two
+// segments that meet with the same direction have one heading at the joint.
+std::vector<Span> HorizontalSpans(const std::vector<Vector3>& knots, const TrackSegment::EndDirections& directions) {
     const std::size_t count = knots.size();
     std::vector<Vector2> xz(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -82,12 +80,6 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
             return glm::normalize(Horizontal(*direction));
         }
         return glm::normalize(fallback);
-    };
-
-    // Horizontal curve: one Hermite span per pair of knots. The end tangents follow the given directions, so two
-    // segments that meet with the same direction have one heading at the joint.
-    struct Span {
-        Vector2 p1, p2, m1, m2;
     };
     std::vector<Span> spans(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -113,16 +105,13 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
         }
         spans[i] = {p1, p2, m1, m2};
     }
+    return spans;
+}
 
-    // Walk the horizontal curve densely, measuring horizontal run at every step and at the knots.
-    struct Walked {
-        Vector2 xz;
-        Vector2 heading; // unit
-        double run;      // horizontal distance from the first point
-        std::size_t span;
-    };
+// Walks the horizontal curve densely, measuring horizontal run at every step; `knot_run` gets the run at each knot.
+std::vector<Walked> WalkSpans(const std::vector<Span>& spans, std::vector<double>& knot_run) {
     std::vector<Walked> walk;
-    std::vector<double> knot_run(count, 0.0);
+    knot_run.assign(spans.size() + 1, 0.0);
     double run = 0.0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const Span& s = spans[i];
@@ -142,10 +131,15 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
         }
         knot_run[i + 1] = run;
     }
+    return walk;
+}
 
-    // Height profile: a cubic in horizontal run through the knots' heights. Inner slopes are a weighted harmonic
-    // mean of the grades either side, zero where the grade turns (Fritsch-Butland), so the rails never dip before
-    // a climb nor overshoot a summit, and a steady grade stays exactly steady. The ends take the given grade if any.
+// Height profile: a cubic in horizontal run through the knots' heights. Inner slopes are a weighted harmonic mean of
+// the grades either side, zero where the grade turns (Fritsch-Butland), so the rails never dip before a climb nor
+// overshoot a summit, and a steady grade stays exactly steady. The ends take the given grade if any.
+std::vector<float> KnotSlopes(const std::vector<Vector3>& knots, const std::vector<double>& knot_run,
+                              const TrackSegment::EndDirections& directions) {
+    const std::size_t count = knots.size();
     std::vector<float> slope(count, 0.0f);
     auto grade_of = [](const std::optional<Vector3>& direction) -> std::optional<float> {
         if (!direction) {
@@ -175,7 +169,12 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
             }
         }
     }
+    return slope;
+}
 
+// Lifts the horizontal walk onto the height profile and measures its distance along the rails.
+std::vector<MeasuredPoint> LiftOntoProfile(const std::vector<Walked>& walk, const std::vector<Vector3>& knots,
+                                           const std::vector<double>& knot_run, const std::vector<float>& slope) {
     std::vector<MeasuredPoint> measured;
     measured.reserve(walk.size());
     for (const Walked& w : walk) {
@@ -194,17 +193,16 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
             measured.empty() ? 0.0 : measured.back().distance + glm::length(position - measured.back().position);
         measured.push_back({position, tangent, along});
     }
+    return measured;
+}
 
-    // Resample at even distances along the rails.
-    const auto length = static_cast<float>(measured.back().distance);
-    const auto intervals = static_cast<std::size_t>(std::max(1.0f, std::round(length / kSampleSpacing)));
-    segment.length_ = length;
-    segment.spacing_ = length / static_cast<float>(intervals);
-    segment.positions_.resize(intervals + 1);
-    segment.tangents_.resize(intervals + 1);
+// Resamples the measured curve at even distances along the rails; both ends are kept exactly.
+void ResampleEvenly(const std::vector<MeasuredPoint>& measured, float spacing, std::vector<Vector3>& positions,
+                    std::vector<Vector3>& tangents) {
+    const std::size_t intervals = positions.size() - 1;
     std::size_t j = 0;
     for (std::size_t k = 0; k <= intervals; ++k) {
-        const double at = k == intervals ? measured.back().distance : static_cast<double>(segment.spacing_) * k;
+        const double at = k == intervals ? measured.back().distance : static_cast<double>(spacing) * k;
         while (j + 2 < measured.size() && measured[j + 1].distance < at) {
             ++j;
         }
@@ -212,13 +210,51 @@ TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, co
         const MeasuredPoint& b = measured[std::min(j + 1, measured.size() - 1)];
         const double gap = b.distance - a.distance;
         const auto f = static_cast<float>(gap > 1e-9 ? std::clamp((at - a.distance) / gap, 0.0, 1.0) : 0.0);
-        segment.positions_[k] = a.position + (b.position - a.position) * f;
-        segment.tangents_[k] = glm::normalize(a.tangent + (b.tangent - a.tangent) * f);
+        positions[k] = a.position + (b.position - a.position) * f;
+        tangents[k] = glm::normalize(a.tangent + (b.tangent - a.tangent) * f);
     }
-    segment.positions_.front() = measured.front().position;
-    segment.positions_.back() = measured.back().position;
-    segment.tangents_.front() = measured.front().tangent;
-    segment.tangents_.back() = measured.back().tangent;
+    positions.front() = measured.front().position;
+    positions.back() = measured.back().position;
+    tangents.front() = measured.front().tangent;
+    tangents.back() = measured.back().tangent;
+}
+
+} // namespace
+
+Vector3 TrackUp(const Vector3& tangent) {
+    Vector3 right = glm::cross(Vector3(0, 1, 0), tangent);
+    if (glm::dot(right, right) < 1e-12f) {
+        return {0, 0, -1}; // rails never run vertical; any square axis will do
+    }
+    right = glm::normalize(right);
+    return glm::cross(tangent, right);
+}
+
+TrackSegment TrackSegment::FromControlPoints(std::span<const Vector3> points, const EndDirections& directions) {
+    const std::vector<Vector3> knots = MergeCloseKnots(points);
+    TrackSegment segment;
+    if (knots.size() < 2) {
+        Log::Error("Track segment needs two distinct control points, got {}; made a stub", points.size());
+        const Vector3 at = points.empty() ? Vector3(0.0f) : points.front();
+        segment.positions_ = {at, at + Vector3(0, 0, 1)};
+        segment.tangents_ = {Vector3(0, 0, 1), Vector3(0, 0, 1)};
+        segment.length_ = 1.0f;
+        segment.spacing_ = 1.0f;
+        return segment;
+    }
+    const std::vector<Span> spans = HorizontalSpans(knots, directions);
+    std::vector<double> knot_run;
+    const std::vector<Walked> walk = WalkSpans(spans, knot_run);
+    const std::vector<float> slope = KnotSlopes(knots, knot_run, directions);
+    const std::vector<MeasuredPoint> measured = LiftOntoProfile(walk, knots, knot_run, slope);
+
+    const auto length = static_cast<float>(measured.back().distance);
+    const auto intervals = static_cast<std::size_t>(std::max(1.0f, std::round(length / kSampleSpacing)));
+    segment.length_ = length;
+    segment.spacing_ = length / static_cast<float>(intervals);
+    segment.positions_.resize(intervals + 1);
+    segment.tangents_.resize(intervals + 1);
+    ResampleEvenly(measured, segment.spacing_, segment.positions_, segment.tangents_);
     return segment;
 }
 

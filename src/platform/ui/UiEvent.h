@@ -2,10 +2,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,27 +52,15 @@ public:
         const std::vector<Entry> entries = entries_;
         for (const Entry& entry : entries) {
             if (entry.callback) {
-                try {
-                    entry.callback(args...);
-                } catch (const std::exception& error) {
-                    Log::Error("A UI notification failed: {}", error.what());
-                } catch (...) {
-                    Log::Error("A UI notification failed");
-                }
+                GuardedCall("A UI notification", "", [&entry, &args...] { entry.callback(args...); });
                 continue;
             }
             Component* target = entry.target.Get();
             if (target == nullptr) {
                 continue;
             }
-            try {
-                (*target->GetInvokeTable()->Find(entry.method))(*target);
-            } catch (const std::exception& error) {
-                Log::Error("{}.{} on \"{}\" failed: {}", target->TypeName(), entry.method, target->gameObject().Name(),
-                           error.what());
-            } catch (...) {
-                Log::Error("{}.{} on \"{}\" failed", target->TypeName(), entry.method, target->gameObject().Name());
-            }
+            GuardedCall(target, entry.method,
+                        [&entry, target] { (*target->GetInvokeTable()->Find(entry.method))(*target); });
         }
     }
 

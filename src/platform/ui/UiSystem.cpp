@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/ui/LocalizationState.h"
 #include "platform/ui/UiPressHandler.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Widget.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace rh {
 
@@ -191,19 +191,13 @@ void UiSystem::NotifyHandlers(Widget& widget, bool is_down, bool click) {
         if (handler == nullptr) {
             continue;
         }
-        try {
+        GuardedCall(component, click ? "OnClick" : "OnPress", [handler, click, is_down] {
             if (click) {
                 handler->OnClick();
             } else {
                 handler->OnPress(is_down);
             }
-        } catch (const std::exception& error) {
-            Log::Error("{}.{} on \"{}\" failed: {}", component->TypeName(), click ? "OnClick" : "OnPress",
-                       widget.gameObject().Name(), error.what());
-        } catch (...) {
-            Log::Error("{}.{} on \"{}\" failed", component->TypeName(), click ? "OnClick" : "OnPress",
-                       widget.gameObject().Name());
-        }
+        });
     }
 }
 

@@ -1,8 +1,8 @@
 #include "frontend/Minimap.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Camera.h"
 #include "session/MainGameplay.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>

@@ -6,13 +6,13 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavGeometryCollector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "content/world/WorldLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/weather/WeatherSystem.h"
 #include "store/Level.h"
+#include "support/TestScene.h"
 #include "train/Vagon.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/spline/SplineFollower.h"
 #include "railway/Pasager.h"
 #include "railway/Station.h"
+#include "support/TestScene.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

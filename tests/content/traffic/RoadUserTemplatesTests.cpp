@@ -10,7 +10,6 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -19,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineFollower.h"
 #include "railway/Station.h"
+#include "support/TestScene.h"
 #include "traffic/CarColor.h"
 
 #include <glm/geometric.hpp>

@@ -1,12 +1,12 @@
 #include "content/traffic/MarkerTemplates.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "railway/Station.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
 #include "support/TestLayout.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 #include "content/traffic/WalkerTemplates.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
+#include "support/TestScene.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

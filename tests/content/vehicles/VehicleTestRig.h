@@ -4,12 +4,12 @@
 #include "content/vehicles/VehicleTemplates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/rail/TrackNetwork.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Slider.h"
 #include "session/MainGameplay.h"
+#include "support/TestScene.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "platform/anim/AnimatedProperties.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

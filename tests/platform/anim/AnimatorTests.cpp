@@ -1,7 +1,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OpenAlAudioBackend.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

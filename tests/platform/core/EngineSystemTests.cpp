@@ -1,9 +1,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
-#include "platform/core/TestScene.h"
+#include "platform/core/Log.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,46 @@ TEST(EngineSystem, SystemsAddedOrRemovedInsideAHookRunOncePerHook) {
     EXPECT_EQ(renders(), (std::vector<std::string>{"early.Render", "changer.Render"}));
     scene.engine().RemoveSystem(&changer);
     scene.engine().RemoveSystem(&early);
+}
+
+// A system that throws in one hook is logged each time; the systems after it and the later frames still run.
+TEST(EngineSystem, AThrowingSystemHookIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : EngineSystem {
+        explicit Faulty(std::string h) : hook(std::move(h)) {}
+        std::string hook;
+        int Order() const override { return -1; }
+        void Fail(const char* called) const {
+            if (hook == called) {
+                throw std::runtime_error("boom");
+            }
+        }
+        void PollInput() override { Fail("PollInput"); }
+        void PhysicsStep(float) override { Fail("PhysicsStep"); }
+        void DeliverEvents() override { Fail("DeliverEvents"); }
+        void Render() override { Fail("Render"); }
+        void UpdateAudio() override { Fail("UpdateAudio"); }
+    };
+    for (const char* hook : {"PollInput", "PhysicsStep", "DeliverEvents", "Render", "UpdateAudio"}) {
+        SCOPED_TRACE(hook);
+        TestScene scene(1, 0.02f); // one fixed step a frame
+        LogCapture log;
+        Faulty faulty(hook);
+        struct Listening : Recording {
+            Listening() : Recording("after") {}
+            void UpdateAudio() override { g_calls.push_back(name + ".UpdateAudio"); }
+        } after;
+        scene.engine().AddSystem(&faulty);
+        scene.engine().AddSystem(&after);
+        g_calls.clear();
+        scene.Step(2);
+        EXPECT_EQ(log.Count("failed"), 2);
+        EXPECT_EQ(log.Count(std::string("Faulty.") + hook + " failed: boom"), 2);
+        for (const char* step : {"PollInput", "PhysicsStep", "DeliverEvents", "Render", "UpdateAudio"}) {
+            EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("after.") + step), 2) << step;
+        }
+        scene.engine().RemoveSystem(&faulty);
+        scene.engine().RemoveSystem(&after);
+    }
 }
 
 } // namespace

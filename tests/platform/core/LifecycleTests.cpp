@@ -1,6 +1,7 @@
+#include "platform/core/Assert.h"
 #include "platform/core/HookRecorder.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,70 @@ TEST(Lifecycle, FailingHookIsLoggedAndTheFrameGoesOn) {
     scene.Step(2);
     EXPECT_EQ(Only(journal, "Update").size(), 2u);
     EXPECT_EQ(log.Count("Update on \"bad\" failed: boom"), 2);
+}
+
+// Every hook the engine calls is guarded alike: the faulty component's hook is logged each time it throws, and
+// the other components and the later frames run as if nothing happened.
+TEST(Lifecycle, AThrowingHookIsLoggedAtEachHookAndLaterFramesRun) {
+    struct ThrowsIn : Component {
+        ThrowsIn(std::string h, int& t) : hook(std::move(h)), throws(t) {}
+        std::string hook;
+        int& throws; // outlives the component, which the test destroys
+        void Fail(const char* called) {
+            if (hook == called) {
+                ++throws;
+                throw std::runtime_error("boom");
+            }
+        }
+        void Awake() override { Fail("Awake"); }
+        void OnEnable() override { Fail("OnEnable"); }
+        void Start() override { Fail("Start"); }
+        void Update() override { Fail("Update"); }
+        void LateUpdate() override { Fail("LateUpdate"); }
+        void FixedUpdate() override { Fail("FixedUpdate"); }
+        void OnDisable() override { Fail("OnDisable"); }
+        void OnDestroy() override { Fail("OnDestroy"); }
+    };
+    for (const char* hook :
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "FixedUpdate", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        Journal journal; // outlives the scene, whose teardown still records
+        int throws = 0;
+        TestScene scene;
+        LogCapture log;
+        GameObject& bad = scene.Create("bad");
+        auto& faulty = bad.AddComponent<ThrowsIn>(hook, throws);
+        scene.Create("good").AddComponent<HookRecorder>(journal);
+        scene.Step(3);
+        faulty.SetEnabled(false); // OnDisable from the component itself
+        faulty.SetEnabled(true);
+        Destroy(&bad);
+        scene.Step(1);
+        EXPECT_GE(throws, 1);
+        EXPECT_EQ(log.Count("failed"), throws) << "one line per failure, and no other hook failed";
+        EXPECT_EQ(log.Count(std::string("ThrowsIn.") + hook + " on \"bad\" failed: boom"), throws);
+        EXPECT_EQ(Only(journal, "Update").size(), 4u) << "every frame ran in full";
+        EXPECT_EQ(Only(journal, "LateUpdate").size(), 4u);
+        EXPECT_EQ(GameObject::Find("bad"), nullptr) << "the faulty object is still destroyed";
+    }
+}
+
+TEST(Lifecycle, ASecondEngineIsRefusedAndTheFirstRunsOn) {
+    Journal journal; // outlives the scene, whose teardown still records
+    TestScene scene;
+    scene.Create("first").AddComponent<HookRecorder>(journal);
+    int asserts = 0;
+    SetAssertHandler([&asserts](std::string_view, std::string_view, const char*, int) { ++asserts; });
+    {
+        Engine second;
+        EXPECT_EQ(&Engine::Current(), &scene.engine());
+    }
+    SetAssertHandler(nullptr);
+    EXPECT_EQ(asserts, 1);
+    ASSERT_TRUE(Engine::Exists()) << "the refused engine's end leaves the first in place";
+    scene.Step(1);
+    EXPECT_EQ(Only(journal, "Update").size(), 1u);
+    EXPECT_NE(GameObject::Find("first"), nullptr);
 }
 
 TEST(Lifecycle, ActivationBatchAwakesAfterTheWholeHierarchyExists) {

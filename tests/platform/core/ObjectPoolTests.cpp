@@ -2,7 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ObjectPool.h"
 #include "platform/core/Templates.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

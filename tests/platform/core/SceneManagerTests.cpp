@@ -1,11 +1,13 @@
 #include "platform/core/HookRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace rh {
 namespace {
@@ -104,6 +106,41 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
     scene.Step(1);
     EXPECT_TRUE(log.Contains("Scene \"Gameplay2\" cannot be loaded"));
     EXPECT_NE(GameObject::Find("Gameplay_root"), nullptr);
+}
+
+// A build that throws leaves no half-built scene behind, in a plain load and in an asynchronous one.
+TEST_F(SceneTest, AFailedBuildLeavesNoSceneAndSaysSo) {
+    SceneManager::Register("Broken", [this](Scene& built, const std::shared_ptr<const void>&) {
+        built.CreateGameObject("Broken_root").AddComponent<HookRecorder>(journal);
+        throw std::runtime_error("no track");
+    });
+    RegisterScene("MainMenu");
+    SceneManager::LoadScene("MainMenu");
+    scene.Step(1);
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "plain");
+        LogCapture log;
+        journal.clear();
+        std::shared_ptr<AsyncOperation> load;
+        if (async) {
+            load = SceneManager::LoadSceneAsync("Broken", LoadSceneMode::Additive);
+        } else {
+            SceneManager::LoadScene("Broken", LoadSceneMode::Additive);
+        }
+        scene.Step(2);
+        EXPECT_EQ(SceneManager::GetSceneByName("Broken"), nullptr);
+        EXPECT_EQ(GameObject::Find("Broken_root"), nullptr);
+        EXPECT_TRUE(std::none_of(journal.begin(), journal.end(), [](const std::string& entry) {
+            return entry.starts_with("Broken_root.");
+        })) << "nothing of the failed build woke";
+        EXPECT_EQ(log.Count("Building scene \"Broken\" failed: no track"), 1);
+        EXPECT_FALSE(log.Contains("\"Broken\" loaded"));
+        EXPECT_NE(GameObject::Find("MainMenu_root"), nullptr) << "an additive failure keeps the loaded scene";
+        if (load) {
+            EXPECT_TRUE(load->isDone());
+            EXPECT_TRUE(load->failed());
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/core/Assert.h"
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

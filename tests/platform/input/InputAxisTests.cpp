@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/input/Input.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "platform/core/Engine.h"
-#include "platform/core/TestScene.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestScene.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

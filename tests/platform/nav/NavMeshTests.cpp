@@ -1,12 +1,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavGeometryCollector.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/MeshCollider.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

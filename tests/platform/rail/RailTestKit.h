@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
-#include "platform/core/TestScene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailGuide.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/rail/TrackNetwork.h"
+#include "support/TestScene.h"
 
 #include <cmath>
 #include <string>

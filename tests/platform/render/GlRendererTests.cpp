@@ -1,6 +1,5 @@
 #include "content/RenderDemo.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
@@ -15,6 +14,7 @@
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/Window.h"
 #include "platform/render/XvfbDisplay.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

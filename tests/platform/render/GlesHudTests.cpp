@@ -1,7 +1,6 @@
 #include "content/RenderDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/LsanSuppressions.h"
 #include "platform/render/RenderSettings.h"
@@ -9,6 +8,7 @@
 #include "platform/render/XvfbDisplay.h"
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

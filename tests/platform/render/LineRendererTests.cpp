@@ -1,7 +1,7 @@
 #include "platform/core/Assert.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

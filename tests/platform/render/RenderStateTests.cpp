@@ -1,11 +1,13 @@
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShaderLibrary.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace rh {
 namespace {
@@ -42,7 +44,7 @@ TEST(RenderState, LayersLeaveTheMaskOneAtATime) {
 }
 
 TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
-    TestScene scene;
+    auto scene = std::make_unique<TestScene>();
     ShaderLibrary::SetReplacements({{"Mobile/Diffuse", "Mobile/VertexLit"}, {"Mobile/Transparent", "Mobile/Diffuse"}});
     struct Case {
         const char* shader;
@@ -68,6 +70,7 @@ TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
     EXPECT_EQ(ShaderLibrary::Resolve("Mobile/Diffuse"), "Mobile/VertexLit");
     EXPECT_EQ(ShaderLibrary::PathOf("Mobile/Diffuse"), LightingPath::Diffuse) << "the name itself is not swapped";
 
+    scene.reset(); // one engine at a time
     TestScene fresh;
     EXPECT_TRUE(ShaderLibrary::Replacements().empty()) << "the list is per engine";
 }

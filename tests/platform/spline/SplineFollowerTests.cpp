@@ -1,7 +1,7 @@
 #include "platform/core/Log.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "platform/spline/SplineFollower.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "XvfbDisplay.h"
 #include "platform/core/Engine.h"
-#include "platform/core/TestScene.h"
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/TextureWidget.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestScene.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/core/Engine.h"
-#include "platform/core/TestScene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiPressHandler.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 

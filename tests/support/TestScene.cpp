@@ -1,4 +1,4 @@
-#include "platform/core/TestScene.h"
+#include "support/TestScene.h"
 
 namespace rh {
 
