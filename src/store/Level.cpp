@@ -17,8 +17,9 @@ namespace rh {
 namespace {
 
 // What a stored value may be: a value outside `min`..`max` (for a float also NaN or an infinity) is logged once
-// and read as the nearest bound (`Clamp`) or as the default (`UseDefault`). The stored value is left as it is.
-enum class OutOfRange { Clamp, UseDefault };
+// and read as the nearest bound (`Clamp`), as the default (`UseDefault`) or as it is (`Keep`, for a value whose
+// reader has its own answer to one outside the table). The stored value is left as it is.
+enum class OutOfRange { Clamp, UseDefault, Keep };
 template <typename T>
 struct Range {
     T default_value;
@@ -102,7 +103,8 @@ constexpr IntKey kSpeedMetrics{"speedmetrics", Index(0, 0, 1)};
 constexpr IntKey kMetricsManual{"metricsmanual", Flag()};
 constexpr IntKey kDeviceRange{"devicerange", Index(0, -1, 3)};
 constexpr IntKey kDeviceRangeManual{"devicerangemanual", Flag()};
-constexpr IntKey kResolution{"resolution", Index(0, 0, 2)};
+// The session keeps the current screen size for an unknown level.
+constexpr IntKey kResolution{"resolution", {0, 0, 2, OutOfRange::Keep}};
 constexpr IntKey kResolutionManual{"resolutionmanual", Flag()};
 constexpr IntKey kDeviceResolutionX{"deviceresolutionx", NonNegative()};
 constexpr IntKey kDeviceResolutionY{"deviceresolutiony", NonNegative()};
@@ -164,7 +166,9 @@ T InRange(std::string_view key, T value, const Range<T>& range) {
     if constexpr (std::is_floating_point_v<T>) {
         clamp = clamp && !std::isnan(value);
     }
-    const T used = clamp ? std::clamp(value, range.min, range.max) : range.default_value;
+    const T used = range.fix == OutOfRange::Keep ? value
+                   : clamp                       ? std::clamp(value, range.min, range.max)
+                                                 : range.default_value;
     PreferencesStore& store = Store();
     if (store.FirstReport(key)) {
         Log::Warning("Preferences store {}: '{}' holds {}, outside {}..{}; using {}", store.Location(), key, value,

@@ -81,7 +81,8 @@ const Hostile kHostile[] = {
     {"devicerange", "0, 4", [] { return double(Level::GetDeviceRange()); }, 0, true},
     {"devicerange", "0, -2", [] { return double(Level::GetDeviceRange()); }, 0, true},
     {"devicerange", "0, -1", [] { return double(Level::GetDeviceRange()); }, -1, false},
-    {"resolution", "0, 3", [] { return double(Level::GetResolution()); }, 0, true},
+    // The session keeps the screen for an unknown level, so that one is only logged.
+    {"resolution", "0, 3", [] { return double(Level::GetResolution()); }, 3, true},
     {"speedmetrics", "0, 2", [] { return double(Level::GetSpeedMetrics()); }, 0, true},
     // Flags are pulled to 0 or 1.
     {"firsttime", "0, 5", [] { return double(Level::GetFirstTimeTutorial()); }, 1, true},
