@@ -6,26 +6,73 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <type_traits>
+
 namespace rh {
 
 namespace {
 
-// Every stored value's key and default, and nowhere else: the save game's format is this list.
+// What a stored value may be: a value outside `min`..`max` (for a float also NaN or an infinity) is logged once
+// and read as the nearest bound (`Clamp`), as the default (`UseDefault`) or as it is (`Keep`, for a value whose
+// reader has its own answer to one outside the table). The stored value is left as it is.
+enum class OutOfRange { Clamp, UseDefault, Keep };
+template <typename T>
+struct Range {
+    T default_value;
+    T min;
+    T max;
+    OutOfRange fix;
+};
+
+constexpr Range<int> AnyInt(int default_value) {
+    return {default_value, INT_MIN, INT_MAX, OutOfRange::Clamp};
+}
+// Balances, counts and sizes.
+constexpr Range<int> NonNegative() {
+    return {0, 0, INT_MAX, OutOfRange::Clamp};
+}
+// Stored as 0 or 1.
+constexpr Range<int> Flag() {
+    return {0, 0, 1, OutOfRange::Clamp};
+}
+// An index into a fixed table: a value outside it names nothing, so the default is used instead.
+constexpr Range<int> Index(int default_value, int first, int last) {
+    return {default_value, first, last, OutOfRange::UseDefault};
+}
+constexpr Range<float> AnyFloat(float default_value) {
+    return {default_value, -FLT_MAX, FLT_MAX, OutOfRange::UseDefault};
+}
+// Metres or degrees: anything beyond is a broken save rather than a place on the map.
+constexpr float kFarthest = 1e6f;
+
+constexpr int kLastCity = 7;
+constexpr int kLastCargo = 13;
+
+// Every stored value's key, default and range, and nowhere else: the save game's format is this list.
 struct IntKey {
     std::string_view key;
-    int default_value;
+    Range<int> range;
 };
 struct FloatKey {
     std::string_view key;
-    float default_value;
+    Range<float> range;
 };
 struct StringKey {
     std::string_view key;
 };
+// A garage locomotive index: 0 up to `Level::total_trains` - 1, the bound read along with the value.
+struct ShowroomKey {
+    std::string_view key;
+    int default_value;
+};
 // A family of per-vehicle values: the key is the prefix followed by the vehicle id.
 struct IntFamily {
     std::string_view prefix;
-    int default_value;
+    Range<int> range;
 };
 // Three float families read and written together as one vector; each component defaults to 0.
 struct Vector3Family {
@@ -33,64 +80,69 @@ struct Vector3Family {
     std::string_view y_prefix;
     std::string_view z_prefix;
 };
+constexpr Range<float> kPoseRange{0.0f, -kFarthest, kFarthest, OutOfRange::UseDefault};
 
-constexpr IntKey kCoins{"coins", 0};
-constexpr IntKey kXpPoints{"xppoints", 0};
-constexpr IntKey kFirstTime{"firsttime", 0};
-constexpr IntKey kSavedOnce{"savedonce", 0};
-constexpr IntKey kVideoRewardDone{"videorewarddone", 0};
+constexpr IntKey kCoins{"coins", NonNegative()};
+// A job's XP may be negative and lowers the total, so neither has a floor.
+constexpr IntKey kXpPoints{"xppoints", AnyInt(0)};
+constexpr IntKey kFirstTime{"firsttime", Flag()};
+constexpr IntKey kSavedOnce{"savedonce", Flag()};
+constexpr IntKey kVideoRewardDone{"videorewarddone", Flag()};
 constexpr StringKey kVideoRewardTime{"videorewardtime"};
 
 constexpr Vector3Family kVehiclePos{"vehicle_pos_x", "vehicle_pos_y", "vehicle_pos_z"};
 constexpr Vector3Family kVehicleRot{"vehicle_rot_x", "vehicle_rot_y", "vehicle_rot_z"};
-constexpr IntFamily kOwnedVehicle{"ownedvehicle", 0};
+constexpr IntFamily kOwnedVehicle{"ownedvehicle", Flag()};
 
-constexpr IntKey kVehicle{"vehicle", 0};
-constexpr IntKey kTrainId{"trainid", 1};
-constexpr IntFamily kVehiclePurchased{"vehiclepurchased", 0};
+constexpr ShowroomKey kVehicle{"vehicle", 0};
+constexpr ShowroomKey kTrainId{"trainid", 1};
+constexpr IntFamily kVehiclePurchased{"vehiclepurchased", Flag()};
 
-constexpr FloatKey kVolume{"volume", 1.0f};
-constexpr IntKey kSpeedMetrics{"speedmetrics", 0};
-constexpr IntKey kMetricsManual{"metricsmanual", 0};
-constexpr IntKey kDeviceRange{"devicerange", 0};
-constexpr IntKey kDeviceRangeManual{"devicerangemanual", 0};
-constexpr IntKey kResolution{"resolution", 0};
-constexpr IntKey kResolutionManual{"resolutionmanual", 0};
-constexpr IntKey kDeviceResolutionX{"deviceresolutionx", 0};
-constexpr IntKey kDeviceResolutionY{"deviceresolutiony", 0};
+constexpr FloatKey kVolume{"volume", {1.0f, 0.0f, 1.0f, OutOfRange::Clamp}};
+constexpr IntKey kSpeedMetrics{"speedmetrics", Index(0, 0, 1)};
+constexpr IntKey kMetricsManual{"metricsmanual", Flag()};
+constexpr IntKey kDeviceRange{"devicerange", Index(0, -1, 3)};
+constexpr IntKey kDeviceRangeManual{"devicerangemanual", Flag()};
+// The session keeps the current screen size for an unknown level.
+constexpr IntKey kResolution{"resolution", {0, 0, 2, OutOfRange::Keep}};
+constexpr IntKey kResolutionManual{"resolutionmanual", Flag()};
+constexpr IntKey kDeviceResolutionX{"deviceresolutionx", NonNegative()};
+constexpr IntKey kDeviceResolutionY{"deviceresolutiony", NonNegative()};
 constexpr StringKey kLang{"lang"};
 
-constexpr IntKey kJobsDone{"jobsdone", 0};
-constexpr IntKey kTotalDistance{"totaldistance", 0};
-constexpr IntKey kPlayTime{"playtime", 0};
+constexpr IntKey kJobsDone{"jobsdone", NonNegative()};
+constexpr IntKey kTotalDistance{"totaldistance", NonNegative()};
+constexpr IntKey kPlayTime{"playtime", NonNegative()};
 
-constexpr IntKey kJobCargo{"job_cargo", 0};
-constexpr IntKey kJobDestCity{"job_dest_city", 0};
-constexpr IntKey kJobReward{"job_reward", 0};
-constexpr FloatKey kJobDistance{"job_distance", 0.0f};
-constexpr IntKey kCurrentStationId{"currentstationid", 0};
-constexpr IntKey kCurrentXp{"currentXp", 0};
-constexpr IntKey kHasPassagers{"haspassagers", 0};
+constexpr IntKey kJobCargo{"job_cargo", Index(0, 0, kLastCargo)};
+constexpr IntKey kJobDestCity{"job_dest_city", Index(0, 0, kLastCity)};
+constexpr IntKey kJobReward{"job_reward", NonNegative()};
+// 0 is "none stored", which a save then fills in.
+constexpr FloatKey kJobDistance{"job_distance", {0.0f, 0.0f, kFarthest, OutOfRange::UseDefault}};
+constexpr IntKey kCurrentStationId{"currentstationid", Index(0, 0, kLastCity)};
+constexpr IntKey kCurrentXp{"currentXp", AnyInt(0)};
+constexpr IntKey kHasPassagers{"haspassagers", Flag()};
 
-constexpr IntKey kFbLike{"fblike", 0};
-constexpr IntKey kInstagram{"instagram", 0};
-constexpr IntKey kYoutube{"youtube", 0};
-constexpr IntKey kFbShared{"fbshared", 0};
-constexpr IntKey kFbLogin{"fblogin", 0};
+constexpr IntKey kFbLike{"fblike", Flag()};
+constexpr IntKey kInstagram{"instagram", Flag()};
+constexpr IntKey kYoutube{"youtube", Flag()};
+constexpr IntKey kFbShared{"fbshared", Flag()};
+constexpr IntKey kFbLogin{"fblogin", Flag()};
 
-constexpr IntKey kMoney{"money", 5000};
-constexpr IntKey kLevel{"level", 1};
-constexpr FloatKey kGameTime{"gametime", 7.0f};
-constexpr IntKey kGraphics{"graphics", 0};
-constexpr FloatKey kSensitivity{"sensitivity", 0.5f};
-constexpr IntKey kGameRated{"gamerated", 0};
-constexpr IntKey kGoogleLogin{"googlelogin", 0};
-constexpr IntKey kFbScoreShared{"fbscoreshared", 0};
-constexpr IntKey kGooglePlusOne{"googleplusone", 0};
-constexpr IntKey kPlayTimes{"playtimes", 0};
-constexpr IntKey kDrivingPopup{"drivingpopup", 0};
-constexpr IntKey kShareFbUnlockVehicle{"sharefbunlockvehicle", 0};
-constexpr IntKey kJobDestCompany{"job_dest_company", 0};
+// Nothing reads these, so nothing is known of their ranges.
+constexpr IntKey kMoney{"money", AnyInt(5000)};
+constexpr IntKey kLevel{"level", AnyInt(1)};
+constexpr FloatKey kGameTime{"gametime", AnyFloat(7.0f)};
+constexpr IntKey kGraphics{"graphics", AnyInt(0)};
+constexpr FloatKey kSensitivity{"sensitivity", AnyFloat(0.5f)};
+constexpr IntKey kGameRated{"gamerated", AnyInt(0)};
+constexpr IntKey kGoogleLogin{"googlelogin", AnyInt(0)};
+constexpr IntKey kFbScoreShared{"fbscoreshared", AnyInt(0)};
+constexpr IntKey kGooglePlusOne{"googleplusone", AnyInt(0)};
+constexpr IntKey kPlayTimes{"playtimes", AnyInt(0)};
+constexpr IntKey kDrivingPopup{"drivingpopup", AnyInt(0)};
+constexpr IntKey kShareFbUnlockVehicle{"sharefbunlockvehicle", AnyInt(0)};
+constexpr IntKey kJobDestCompany{"job_dest_company", AnyInt(0)};
 constexpr Vector3Family kVagonsPos{"vagons_pos_x", "vagons_pos_y", "vagons_pos_z"};
 constexpr Vector3Family kVagonsRot{"vagons_rot_x", "vagons_rot_y", "vagons_rot_z"};
 
@@ -104,14 +156,42 @@ std::string IndexedKey(std::string_view prefix, int n) {
     return fmt::format("{}{}", prefix, n);
 }
 
+template <typename T>
+T InRange(std::string_view key, T value, const Range<T>& range) {
+    if (value >= range.min && value <= range.max) {
+        return value;
+    }
+    // A NaN fails both comparisons above and has no nearest bound.
+    bool clamp = range.fix == OutOfRange::Clamp;
+    if constexpr (std::is_floating_point_v<T>) {
+        clamp = clamp && !std::isnan(value);
+    }
+    const T used = range.fix == OutOfRange::Keep ? value
+                   : clamp                       ? std::clamp(value, range.min, range.max)
+                                                 : range.default_value;
+    PreferencesStore& store = Store();
+    if (store.FirstReport(key)) {
+        Log::Warning("Preferences store {}: '{}' holds {}, outside {}..{}; using {}", store.Location(), key, value,
+                     range.min, range.max, used);
+    }
+    return used;
+}
+
+int Get(std::string_view key, const Range<int>& range) {
+    return InRange(key, Store().GetInt(key, range.default_value), range);
+}
+float Get(std::string_view key, const Range<float>& range) {
+    return InRange(key, Store().GetFloat(key, range.default_value), range);
+}
+
 int Get(const IntKey& entry) {
-    return Store().GetInt(entry.key, entry.default_value);
+    return Get(entry.key, entry.range);
 }
 void Set(const IntKey& entry, int value) {
     Store().SetInt(entry.key, value);
 }
 float Get(const FloatKey& entry) {
-    return Store().GetFloat(entry.key, entry.default_value);
+    return Get(entry.key, entry.range);
 }
 void Set(const FloatKey& entry, float value) {
     Store().SetFloat(entry.key, value);
@@ -123,8 +203,15 @@ void Set(const StringKey& entry, std::string_view value) {
     Store().SetString(entry.key, value);
 }
 
+int Get(const ShowroomKey& entry) {
+    return Get(entry.key, Index(entry.default_value, 0, Level::total_trains - 1));
+}
+void Set(const ShowroomKey& entry, int value) {
+    Store().SetInt(entry.key, value);
+}
+
 int Get(const IntFamily& family, int n) {
-    return Store().GetInt(IndexedKey(family.prefix, n), family.default_value);
+    return Get(IndexedKey(family.prefix, n), family.range);
 }
 void Set(const IntFamily& family, int n, int value) {
     Store().SetInt(IndexedKey(family.prefix, n), value);
@@ -132,9 +219,9 @@ void Set(const IntFamily& family, int n, int value) {
 
 // x, y, z in that order, both ways.
 Vector3 Get(const Vector3Family& family, int n) {
-    const float x = Store().GetFloat(IndexedKey(family.x_prefix, n), 0.0f);
-    const float y = Store().GetFloat(IndexedKey(family.y_prefix, n), 0.0f);
-    const float z = Store().GetFloat(IndexedKey(family.z_prefix, n), 0.0f);
+    const float x = Get(IndexedKey(family.x_prefix, n), kPoseRange);
+    const float y = Get(IndexedKey(family.y_prefix, n), kPoseRange);
+    const float z = Get(IndexedKey(family.z_prefix, n), kPoseRange);
     return Vector3{x, y, z};
 }
 void Set(const Vector3Family& family, int n, float x, float y, float z) {

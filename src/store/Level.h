@@ -12,7 +12,9 @@ namespace rh {
 /// The only doorway to the preferences store: the save game and the settings. One getter and one setter per
 /// stored value, each bound to one fixed key and one default; no other code builds these keys. Every getter
 /// reads the store afresh (a value written by one component is seen by the next reader in the same frame) and
-/// every setter writes at once. Flags are ints 0/1. Indexed keys are the prefix followed by N in plain decimal
+/// every setter writes at once. A stored value of the wrong kind or outside its key's range (a negative balance, an
+/// id outside its table, a NaN position) reads as the default or the nearest valid value and is logged once per
+/// key; it stays in the store until a setter replaces it. Flags are ints 0/1. Indexed keys are the prefix followed by N in plain decimal
 /// ("ownedvehicle" and 17 give "ownedvehicle17"); vehicle ids 0..15 are locomotives, 16..29 wagon sets.
 /// Never instantiated; `loadGame` and `total_trains` live in memory for the whole process and are never stored.
 class Level {
@@ -28,9 +30,9 @@ public:
     static void DeleteAll();
 
     // Progress.
-    static int GetTotalCoins(); // "coins", 0: the only currency
+    static int GetTotalCoins(); // "coins", 0, never negative: the only currency
     static void SetTotalCoins(int value);
-    static int GetTotalXP(); // "xppoints", 0
+    static int GetTotalXP(); // "xppoints", 0: a job's XP may be negative, so this may be too
     static void SetTotalXP(int value);
     static int GetFirstTimeTutorial(); // "firsttime", 0: 1 once the first-run tutorial is done
     static void SetFirstTimeTutorial(int value);
@@ -50,7 +52,8 @@ public:
     static std::optional<std::chrono::system_clock::time_point> GetVideoRewardInstant();
 
     // Saved vehicles, by vehicle id.
-    /// "vehicle_pos_x"N, "vehicle_pos_y"N, "vehicle_pos_z"N, each 0: world position in metres.
+    /// "vehicle_pos_x"N, "vehicle_pos_y"N, "vehicle_pos_z"N, each 0: world position in metres. Here and in every
+    /// pose family a component that is NaN, infinite or beyond ±1e6 reads as absent (0).
     static Vector3 GetVehiclePos(int n);
     static void SetVehiclePos(int n, float x, float y, float z);
     /// "vehicle_rot_x"N, "vehicle_rot_y"N, "vehicle_rot_z"N, each 0: Euler angles in degrees.
@@ -60,15 +63,15 @@ public:
     static void SetOwnedVehicle(int n, int value);
 
     // Garage.
-    static int GetVehicle(); // "vehicle", 0: the locomotive bought or selected
+    static int GetVehicle(); // "vehicle", 0: the locomotive bought or selected, 0..total_trains - 1
     static void SetVehicle(int value);
-    static int GetTrainID(); // "trainid", 1: the showroom locomotive
+    static int GetTrainID(); // "trainid", 1: the showroom locomotive, 0..total_trains - 1
     static void SetTrainID(int value);
     static int GetPurchasedVehicle(int n); // "vehiclepurchased"N, 0: 1 once garage locomotive N is bought
     static void SetPurchasedVehicle(int n, int value);
 
     // Settings.
-    static float GetVolume(); // "volume", 1.0
+    static float GetVolume(); // "volume", 1.0: 0..1
     static void SetVolume(float value);
     static int GetSpeedMetrics(); // "speedmetrics", 0: 0 km/h, 1 mph
     static void SetSpeedMetrics(int value);
@@ -99,17 +102,17 @@ public:
     static void SetPlayTimeDone(int value);
 
     // The job under way.
-    static int GetJobCargo(); // "job_cargo", 0
+    static int GetJobCargo(); // "job_cargo", 0: 0..13
     static void SetJobCargo(int value);
-    static int GetJobDestCity(); // "job_dest_city", 0
+    static int GetJobDestCity(); // "job_dest_city", 0: a city id 0..7
     static void SetJobDestCity(int value);
     static int GetJobReward(); // "job_reward", 0
     static void SetJobReward(int value);
     static float GetJobDistance(); // "job_distance", 0: remaining distance, 0 when none is stored
     static void SetJobDistance(float value);
-    static int GetCurrentStationId(); // "currentstationid", 0
+    static int GetCurrentStationId(); // "currentstationid", 0: a city id 0..7
     static void SetCurrentStationId(int value);
-    static int GetCurrentXp(); // "currentXp", 0
+    static int GetCurrentXp(); // "currentXp", 0: may be negative
     static void SetCurrentXp(int value);
     static int GetPassagers(); // "haspassagers", 0
     static void SetPassagers(int value);

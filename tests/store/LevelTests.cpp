@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,40 @@ std::string Key(std::string_view prefix, int n) {
     return std::string(prefix) + std::to_string(n);
 }
 
+// Records the order of the store calls; reads answer with the default, or with the answers when they are set.
+class RecordingStore final : public PreferencesStore {
+public:
+    std::vector<std::string> calls;
+    std::optional<int> int_answer;
+    std::optional<float> float_answer;
+    std::optional<std::string> string_answer;
+
+    int GetInt(std::string_view key, int default_value) override {
+        calls.push_back("get " + std::string(key));
+        return int_answer.value_or(default_value);
+    }
+    float GetFloat(std::string_view key, float default_value) override {
+        calls.push_back("get " + std::string(key));
+        return float_answer.value_or(default_value);
+    }
+    std::string GetString(std::string_view key, std::string_view default_value) override {
+        calls.push_back("get " + std::string(key));
+        return string_answer.value_or(std::string(default_value));
+    }
+    void SetInt(std::string_view key, int) override { calls.push_back("set " + std::string(key)); }
+    void SetFloat(std::string_view key, float) override { calls.push_back("set " + std::string(key)); }
+    void SetString(std::string_view key, std::string_view) override { calls.push_back("set " + std::string(key)); }
+    bool HasKey(std::string_view) override { return false; }
+    void DeleteKey(std::string_view) override {}
+    void DeleteAll() override { calls.push_back("delete all"); }
+    std::string Location() const override { return "recording"; }
+
+protected:
+    void BeginBatch() override {}
+    void CommitBatch() override {}
+    void RollbackBatch() override {}
+};
+
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::Use(MakeMemoryStore()); }
@@ -182,7 +217,8 @@ TEST_F(LevelTest, FreshStoreReadsEveryDefault) {
 }
 
 // All values are written first and checked afterwards, so two accessors on one key ("playtime" and
-// "playtimes", say) show as one value overwriting the other.
+// "playtimes", say) show as one value overwriting the other. Most of them are outside their key's range, so the
+// getters are checked apart: each reads its own key, exactly once, and hands on what the store answers.
 TEST_F(LevelTest, EachSetterWritesTheKeyItsGetterReads) {
     WriteDistinctValues();
 
@@ -190,12 +226,10 @@ TEST_F(LevelTest, EachSetterWritesTheKeyItsGetterReads) {
     for (const IntRow& row : kIntRows) {
         const int expected = next++;
         EXPECT_EQ(Store().GetInt(row.key, -1), expected) << row.key;
-        EXPECT_EQ(row.get(), expected) << row.key;
     }
     for (const FloatRow& row : kFloatRows) {
         const float expected = static_cast<float>(next++) + 0.25f;
         EXPECT_EQ(Store().GetFloat(row.key, -1.0f), expected) << row.key;
-        EXPECT_EQ(row.get(), expected) << row.key;
     }
     for (const StringRow& row : kStringRows) {
         const std::string expected = "text " + std::to_string(next++);
@@ -206,7 +240,6 @@ TEST_F(LevelTest, EachSetterWritesTheKeyItsGetterReads) {
         for (int n : kVehicleIds) {
             const int expected = next++;
             EXPECT_EQ(Store().GetInt(Key(row.prefix, n), -1), expected) << Key(row.prefix, n);
-            EXPECT_EQ(row.get(n), expected) << Key(row.prefix, n);
         }
     }
     for (const Vector3FamilyRow& row : kVector3FamilyRows) {
@@ -218,6 +251,31 @@ TEST_F(LevelTest, EachSetterWritesTheKeyItsGetterReads) {
             EXPECT_EQ(Store().GetFloat(Key(row.y_prefix, n), -1.0f), expected.y) << Key(row.y_prefix, n);
             EXPECT_EQ(Store().GetFloat(Key(row.z_prefix, n), -1.0f), expected.z) << Key(row.z_prefix, n);
             EXPECT_EQ(row.get(n), expected) << Key(row.x_prefix, n);
+        }
+    }
+
+    // 1 and 0.25 are in every key's range.
+    auto owned = std::make_unique<RecordingStore>();
+    RecordingStore& recording = *owned;
+    Preferences::Use(std::move(owned));
+    recording.int_answer = 1;
+    recording.float_answer = 0.25f;
+    using Calls = std::vector<std::string>;
+    for (const IntRow& row : kIntRows) {
+        recording.calls.clear();
+        EXPECT_EQ(row.get(), 1) << row.key;
+        EXPECT_EQ(recording.calls, Calls{"get " + std::string(row.key)});
+    }
+    for (const FloatRow& row : kFloatRows) {
+        recording.calls.clear();
+        EXPECT_EQ(row.get(), 0.25f) << row.key;
+        EXPECT_EQ(recording.calls, Calls{"get " + std::string(row.key)});
+    }
+    for (const IntFamilyRow& row : kIntFamilyRows) {
+        for (int n : kVehicleIds) {
+            recording.calls.clear();
+            EXPECT_EQ(row.get(n), 1) << Key(row.prefix, n);
+            EXPECT_EQ(recording.calls, Calls{"get " + Key(row.prefix, n)});
         }
     }
 }
@@ -242,37 +300,6 @@ TEST_F(LevelTest, VehiclePoseWithOnlyXStoredReadsZeroForTheRest) {
     // Another vehicle's pose is untouched by it.
     EXPECT_EQ(Level::GetVehiclePos(15), Vector3(0.0f, 0.0f, 0.0f));
 }
-
-// Records the order of the store calls; reads answer with the default.
-class RecordingStore final : public PreferencesStore {
-public:
-    std::vector<std::string> calls;
-
-    int GetInt(std::string_view key, int default_value) override {
-        calls.push_back("get " + std::string(key));
-        return default_value;
-    }
-    float GetFloat(std::string_view key, float default_value) override {
-        calls.push_back("get " + std::string(key));
-        return default_value;
-    }
-    std::string GetString(std::string_view key, std::string_view default_value) override {
-        calls.push_back("get " + std::string(key));
-        return std::string(default_value);
-    }
-    void SetInt(std::string_view key, int) override { calls.push_back("set " + std::string(key)); }
-    void SetFloat(std::string_view key, float) override { calls.push_back("set " + std::string(key)); }
-    void SetString(std::string_view key, std::string_view) override { calls.push_back("set " + std::string(key)); }
-    bool HasKey(std::string_view) override { return false; }
-    void DeleteKey(std::string_view) override {}
-    void DeleteAll() override { calls.push_back("delete all"); }
-    std::string Location() const override { return "recording"; }
-
-protected:
-    void BeginBatch() override {}
-    void CommitBatch() override {}
-    void RollbackBatch() override {}
-};
 
 TEST_F(LevelTest, PosesAreReadAndWrittenXThenYThenZ) {
     auto owned = std::make_unique<RecordingStore>();

@@ -2,30 +2,33 @@
 
 namespace rh {
 
-static_assert(std::variant_size_v<std::variant<int, float, std::string>> == 3);
+const MemoryStore::Value* MemoryStore::Find(std::string_view key, PrefKind kind) {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return nullptr;
+    }
+    const Value& value = found->second;
+    if (value.index() == static_cast<size_t>(kind)) {
+        return &value;
+    }
+    const auto* unreadable = std::get_if<Unreadable>(&value);
+    ReportUnreadable(key, unreadable != nullptr ? unreadable->kind : static_cast<int>(value.index()), kind);
+    return nullptr;
+}
 
 int MemoryStore::GetInt(std::string_view key, int default_value) {
-    auto found = values_.find(key);
-    if (found == values_.end() || found->second.index() != static_cast<size_t>(PrefKind::Int)) {
-        return default_value;
-    }
-    return std::get<int>(found->second);
+    const Value* value = Find(key, PrefKind::Int);
+    return value != nullptr ? std::get<int>(*value) : default_value;
 }
 
 float MemoryStore::GetFloat(std::string_view key, float default_value) {
-    auto found = values_.find(key);
-    if (found == values_.end() || found->second.index() != static_cast<size_t>(PrefKind::Float)) {
-        return default_value;
-    }
-    return std::get<float>(found->second);
+    const Value* value = Find(key, PrefKind::Float);
+    return value != nullptr ? std::get<float>(*value) : default_value;
 }
 
 std::string MemoryStore::GetString(std::string_view key, std::string_view default_value) {
-    auto found = values_.find(key);
-    if (found == values_.end() || found->second.index() != static_cast<size_t>(PrefKind::String)) {
-        return std::string(default_value);
-    }
-    return std::get<std::string>(found->second);
+    const Value* value = Find(key, PrefKind::String);
+    return value != nullptr ? std::get<std::string>(*value) : std::string(default_value);
 }
 
 void MemoryStore::SetInt(std::string_view key, int value) {
@@ -38,6 +41,10 @@ void MemoryStore::SetFloat(std::string_view key, float value) {
 
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
+}
+
+void MemoryStore::SetUnreadable(std::string_view key, int kind) {
+    Set(key, Unreadable{kind});
 }
 
 bool MemoryStore::HasKey(std::string_view key) {

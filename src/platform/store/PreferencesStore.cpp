@@ -28,11 +28,52 @@ void StoreTransaction::Rollback() {
     store_.rollback_requested_ = true;
 }
 
+bool PreferencesStore::FirstReport(std::string_view key) {
+    if (reported_.find(key) != reported_.end()) {
+        return false;
+    }
+    reported_.emplace(key);
+    return true;
+}
+
 namespace {
+
+const char* KindName(int kind) {
+    switch (kind) {
+    case static_cast<int>(PrefKind::Int):
+        return "int";
+    case static_cast<int>(PrefKind::Float):
+        return "float";
+    case static_cast<int>(PrefKind::String):
+        return "string";
+    default:
+        return nullptr;
+    }
+}
 
 std::unique_ptr<PreferencesStore> g_current;
 
 } // namespace
+
+void PreferencesStore::ReportUnreadable(std::string_view key, int stored_kind, PrefKind wanted) {
+    if (!FirstReport(key)) {
+        return;
+    }
+    const char* wanted_name = KindName(static_cast<int>(wanted));
+    const char* stored_name = KindName(stored_kind);
+    if (stored_name == nullptr) {
+        Log::Warning("Preferences store {}: '{}' has the unknown kind {}; using the default", Location(), key,
+                     stored_kind);
+    } else if (stored_kind == static_cast<int>(wanted)) {
+        Log::Warning("Preferences store {}: '{}' does not hold a valid {}; using the default", Location(), key,
+                     wanted_name);
+    } else {
+        // "an int", "a float", "a string".
+        auto article = [](const char* name) { return name[0] == 'i' ? "an" : "a"; };
+        Log::Warning("Preferences store {}: '{}' holds {} {}, not {} {}; using the default", Location(), key,
+                     article(stored_name), stored_name, article(wanted_name), wanted_name);
+    }
+}
 
 void Preferences::Use(std::unique_ptr<PreferencesStore> store) {
     g_current = std::move(store);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace rh {
 
-/// The kind of a stored value. A getter of one kind reads a value stored as another kind as absent.
+/// The kind of a stored value. A getter of one kind reads a value stored as another kind (or as a kind code it
+/// does not know, or as a value that does not fit its kind) as absent; the store logs that once per key.
 enum class PrefKind : int { Int = 0, Float = 1, String = 2 };
 
 /// Persistent key-value store of 32-bit ints, 32-bit floats and strings: the game's save and settings.
@@ -34,7 +37,15 @@ public:
     /// True while a `StoreTransaction` on this store is open.
     bool InTransaction() const { return transaction_depth_ > 0; }
 
+    /// True the first time it is asked about `key` on this store, false afterwards: a bad stored value is logged
+    /// once per run, not on every read of it.
+    bool FirstReport(std::string_view key);
+
 protected:
+    // Logs, once per key, that `key` holds a value of `stored_kind` (a code, maybe not a known one) that a getter
+    // of `wanted` cannot read; the getter then answers its default.
+    void ReportUnreadable(std::string_view key, int stored_kind, PrefKind wanted);
+
     // Called for the outermost transaction scope only; nested scopes join it.
     virtual void BeginBatch() = 0;
     virtual void CommitBatch() = 0;
@@ -44,6 +55,7 @@ private:
     friend class StoreTransaction;
     int transaction_depth_ = 0;
     bool rollback_requested_ = false;
+    std::set<std::string, std::less<>> reported_;
 };
 
 /// Scope of a multi-key write (a save, a purchase, a reset). The writes inside become visible to a later
@@ -67,10 +79,15 @@ struct StoreOpenResult {
     std::unique_ptr<PreferencesStore> store; // null when the file could not be opened or created
     std::string error;                       // one line, set when `store` is null
     std::filesystem::path moved_aside;       // set when a damaged file was renamed aside and replaced
+    // Set when the file exists but cannot be written: `store` then holds a copy of its values in memory, so the
+    // run plays on and nothing of it is saved. Open has already logged that once.
+    bool read_only = false;
 };
 
 /// Opens (or creates) the SQLite store at `file`. A file that is not a database or fails its integrity
-/// check is renamed to `<file>.corrupt-<UTC time>`, a warning is logged and a fresh store is created.
+/// check is renamed to `<file>.corrupt-<UTC time>` (with the WAL it still needs; what SQLite's own open left
+/// beside it is removed), a warning is logged and a fresh store is created. A file that can be read but not
+/// written is copied into a memory store, with one warning, instead of failing every write of the run.
 StoreOpenResult OpenSqliteStore(const std::filesystem::path& file);
 
 /// A store that lives in memory only, for tests and as the fallback when no file can be used.

@@ -21,8 +21,12 @@ namespace rh {
 /// answers its default, and a transaction with a failed write is rolled back whole.
 class SqliteStore final : public PreferencesStore {
 public:
-    /// Opens or creates the store at `file`, replacing a damaged file (see `OpenSqliteStore`).
-    static StoreOpenResult Open(const std::filesystem::path& file);
+    /// `ReadOnly` opens the file as one the game may not write, which tests running as root cannot otherwise make.
+    enum class Access { ReadWrite, ReadOnly };
+
+    /// Opens or creates the store at `file`, replacing a damaged file and copying a read-only one into memory
+    /// (see `OpenSqliteStore`).
+    static StoreOpenResult Open(const std::filesystem::path& file, Access access = Access::ReadWrite);
 
     /// The first unused name `<file>.corrupt-<YYYYMMDDTHHMMSSZ>`, then with `-1`, `-2`... appended, for a damaged
     /// file found at `when` (UTC).
@@ -56,14 +60,26 @@ private:
 
     SqliteStore(sqlite3* db, std::filesystem::path file);
 
-    // Opens `file` and readies it for use. On failure returns null, says why in `reason` and sets `damaged` when
-    // the file holds something other than a sound preferences database.
-    static std::unique_ptr<SqliteStore> Connect(const std::filesystem::path& file, std::string& reason, bool& damaged);
+    // Why `Connect` failed.
+    struct ConnectFailure {
+        std::string reason;
+        // The file holds something other than a sound preferences database.
+        bool damaged = false;
+        // SQLite may read the file but not write it (or the files it keeps beside it).
+        bool read_only = false;
+    };
+
+    // Opens `file` and readies it for use; on failure returns null and fills `failure`.
+    static std::unique_ptr<SqliteStore> Connect(const std::filesystem::path& file, Access access,
+                                                ConnectFailure& failure);
+    // False, with why in `reason`, when this connection cannot write the file.
+    bool Writable(std::string& reason);
     // Prepares the cached statements; on failure returns SQLite's code and sets `reason`.
     int Prepare(std::string& reason);
     sqlite3_stmt* Statement(Query query) const { return statements_[static_cast<int>(query)]; }
 
-    // Steps `get` for `key`: true when the key holds a value of `kind`, left in column 1.
+    // Steps `get` for `key`: true when the key holds a value of `kind`, left in column 1. A value of another kind
+    // is reported (once) and reads as absent.
     bool Find(sqlite3_stmt* get, std::string_view key, PrefKind kind);
     // Refuses a write that would land outside the failed transaction it belongs to.
     bool MayWrite(std::string_view key);

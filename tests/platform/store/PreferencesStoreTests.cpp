@@ -1,3 +1,4 @@
+#include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
 #include "support/TempDir.h"
 
@@ -136,6 +137,7 @@ TEST_P(StoreContract, ReadingAnotherKindGivesDefault) {
         const char* key;
         PrefKind stored;
     };
+    LogCapture log;
     for (const Row& row : {Row{"int", PrefKind::Int}, Row{"float", PrefKind::Float}, Row{"string", PrefKind::String}}) {
         SCOPED_TRACE(row.key);
         EXPECT_TRUE(store->HasKey(row.key));
@@ -143,6 +145,9 @@ TEST_P(StoreContract, ReadingAnotherKindGivesDefault) {
         EXPECT_EQ(store->GetFloat(row.key, -1.0f), row.stored == PrefKind::Float ? 2.5f : -1.0f);
         EXPECT_EQ(store->GetString(row.key, "none"), row.stored == PrefKind::String ? "5" : "none");
     }
+    // Each key read as another kind is logged once, however often it is read so.
+    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Count("'float' holds a float, not an int"), 1);
 }
 
 TEST_P(StoreContract, SettingAnotherKindReplacesValueAndKind) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,23 +127,34 @@ TEST_F(SqliteStoreTest, FailedWritesAreLoggedAndNeverHalfCommitted) {
     EXPECT_EQ(holder.store->GetInt("money", 0), 4);
 }
 
-TEST_F(SqliteStoreTest, HandEditedValueOfWrongShapeGivesDefault) {
+TEST_F(SqliteStoreTest, HandEditedValueOfWrongShapeGivesDefaultLoggedOncePerKey) {
     ASSERT_NE(Open().store, nullptr);
     ExecSql(file, "INSERT INTO prefs VALUES('int as text', 0, 'ten'), ('int too big', 0, 10000000000),"
                   "('float as text', 1, 'half'), ('float too big', 1, 1e300), ('string as int', 2, 5),"
-                  "('string as blob', 2, x'00ff')");
+                  "('string as blob', 2, x'00ff'), ('unknown kind', 9, 5), ('float kind', 1, 5.0)");
     StoreOpenResult opened = Open();
     ASSERT_NE(opened.store, nullptr) << opened.error;
     PreferencesStore& store = *opened.store;
 
     LogCapture log;
-    EXPECT_EQ(store.GetInt("int as text", -1), -1);
-    EXPECT_EQ(store.GetInt("int too big", -1), -1);
-    EXPECT_EQ(store.GetFloat("float as text", -1.0f), -1.0f);
-    EXPECT_EQ(store.GetFloat("float too big", -1.0f), -1.0f);
-    EXPECT_EQ(store.GetString("string as int", "none"), "none");
-    EXPECT_EQ(store.GetString("string as blob", "none"), "none");
+    // The game reads some values every frame: the second round must stay quiet.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(store.GetInt("int as text", -1), -1);
+        EXPECT_EQ(store.GetInt("int too big", -1), -1);
+        EXPECT_EQ(store.GetFloat("float as text", -1.0f), -1.0f);
+        EXPECT_EQ(store.GetFloat("float too big", -1.0f), -1.0f);
+        EXPECT_EQ(store.GetString("string as int", "none"), "none");
+        EXPECT_EQ(store.GetString("string as blob", "none"), "none");
+        EXPECT_EQ(store.GetInt("unknown kind", -1), -1);
+        EXPECT_EQ(store.GetInt("float kind", -1), -1);
+    }
     EXPECT_EQ(log.Count("does not hold a valid"), 6);
+    EXPECT_EQ(log.Count("'unknown kind' has the unknown kind 9"), 1);
+    EXPECT_EQ(log.Count("'float kind' holds a float, not an int"), 1);
+    EXPECT_EQ(log.Lines().size(), 8u);
+    // Reading never rewrote them.
+    EXPECT_TRUE(store.HasKey("int as text"));
+    EXPECT_TRUE(store.HasKey("unknown kind"));
 }
 
 // A file the store finds damaged is moved aside untouched, with its WAL, and replaced by an empty store.
@@ -217,6 +230,10 @@ TEST_P(SqliteStoreDamage, IsMovedAsideAndReplacedByEmptyStore) {
     if (had_wal) {
         EXPECT_EQ(ReadBytes(fs::path(opened.moved_aside) += "-wal"), wal_bytes);
     }
+    // What SQLite's own look at the damaged file left beside it is gone; a WAL that was there moved with it.
+    EXPECT_EQ(fs::exists(fs::path(opened.moved_aside) += "-wal"), had_wal);
+    EXPECT_FALSE(fs::exists(fs::path(opened.moved_aside) += "-shm"));
+    EXPECT_FALSE(fs::exists(fs::path(opened.moved_aside) += "-journal"));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
     EXPECT_NE(log.Lines()[0].text.find(file.string() + " is damaged"), std::string::npos) << log.Lines()[0].text;
@@ -276,6 +293,88 @@ TEST_F(SqliteStoreTest, ReadOnlyDirectoryGivesNoStoreAndOneLineError) {
     EXPECT_EQ(opened.store, nullptr);
     EXPECT_NE(opened.error, "");
     EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+}
+
+// A save the game may read but not write: the run plays on a copy in memory, says so once, and leaves the file
+// as it was. `ReadOnly` opens the file as SQLite opens one it may not write.
+TEST_F(SqliteStoreTest, ReadOnlyFilePlaysOnACopyInMemoryAndSaysSoOnce) {
+    {
+        StoreOpenResult created = Open();
+        ASSERT_NE(created.store, nullptr) << created.error;
+        created.store->SetInt("coins", 1200);
+        created.store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        created.store->SetString("lang", "Italian");
+    }
+    ExecSql(file, "INSERT INTO prefs VALUES('xppoints', 0, 'lots'), ('odd', 9, 1)");
+    const std::string bytes = ReadBytes(file);
+
+    LogCapture log;
+    StoreOpenResult opened = SqliteStore::Open(file, SqliteStore::Access::ReadOnly);
+    ASSERT_NE(opened.store, nullptr) << opened.error;
+    PreferencesStore& store = *opened.store;
+    EXPECT_TRUE(opened.read_only);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains(file.string() + " is read-only")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("progress is kept in memory only for this run")) << log.Lines()[0].text;
+
+    // Every row came along, the unreadable ones still unreadable.
+    EXPECT_EQ(store.GetInt("coins", 0), 1200);
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
+    EXPECT_EQ(store.GetString("lang", ""), "Italian");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(store.GetInt("xppoints", -1), -1);
+        EXPECT_EQ(store.GetInt("odd", -1), -1);
+    }
+    EXPECT_TRUE(store.HasKey("xppoints"));
+    EXPECT_EQ(log.Count("does not hold a valid int"), 1);
+    EXPECT_EQ(log.Count("unknown kind 9"), 1);
+
+    // The run's writes stick for the run, transactions included, and never reach the file.
+    store.SetInt("coins", 1300);
+    {
+        StoreTransaction transaction(store);
+        store.SetInt("coins", 1400);
+        transaction.Rollback();
+    }
+    EXPECT_EQ(store.GetInt("coins", 0), 1300);
+    EXPECT_EQ(log.Lines().size(), 3u);
+    opened.store.reset();
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+// The same as a player who may not write the file, or the directory that must hold its -wal and -shm.
+TEST_F(SqliteStoreTest, UnwritableFileOrDirectoryOpensAsReadOnlyCopy) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write where the permissions say no";
+    }
+    struct Row {
+        const char* name;
+        fs::path lock; // made read-only
+    };
+    const fs::path locked = dir / "locked";
+    const fs::path saved = locked / "prefs.sqlite3";
+    for (const Row& row : {Row{"file", saved}, Row{"directory", locked}}) {
+        SCOPED_TRACE(row.name);
+        fs::create_directory(locked);
+        {
+            StoreOpenResult created = OpenSqliteStore(saved);
+            ASSERT_NE(created.store, nullptr) << created.error;
+            created.store->SetInt("coins", 1200);
+        }
+        fs::permissions(row.lock, fs::perms::owner_write, fs::perm_options::remove);
+        LogCapture log;
+        StoreOpenResult opened = OpenSqliteStore(saved);
+        fs::permissions(row.lock, fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_NE(opened.store, nullptr) << opened.error;
+        EXPECT_TRUE(opened.read_only);
+        EXPECT_EQ(opened.store->GetInt("coins", 0), 1200);
+        opened.store->SetInt("coins", 1300);
+        EXPECT_EQ(opened.store->GetInt("coins", 0), 1300);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("is read-only")) << log.Lines()[0].text;
+        fs::remove_all(locked);
+    }
 }
 
 } // namespace
