@@ -16,6 +16,7 @@
 #include "session/PauseMenu.h"
 #include "session/UIJob.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 #include "train/Point.h"
 #include "train/TrainController.h"
 
@@ -59,7 +60,7 @@ void CloseEveryPanel(MainGameplay& m) {
 }
 
 void AddSharingReward(MainGameplay& m) {
-    Level::SetTotalCoins(Level::GetTotalCoins() + 100);
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 100));
     if (PauseMenu* menu = Garage(m)) {
         menu->RefreshMoney();
     }
@@ -378,7 +379,7 @@ void InputController::RestartPressed() {
 }
 
 void InputController::GiftCoins() {
-    Level::SetTotalCoins(Level::GetTotalCoins() + 100);
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 100));
     if (MainGameplay* session = main.Get(); session != nullptr && session->pause_menu) {
         session->pause_menu->RefreshMoney();
     }

@@ -369,6 +369,8 @@ private:
     /// it belongs to the stored job.
     void TidySavedVehicles();
     static void ClearJobKeys();
+    /// Puts a restored vehicle at its saved pose, or at the stored city's checkpoint when that pose is unusable.
+    void PlaceSavedVehicle(Transform& placed, int id, bool locomotive);
     /// Fades `w` to transparent over the duration; `deactivate` also switches its object off at the end.
     static Sequence FadeToTransparent(Ref<Widget> w, float durationInSeconds, bool deactivate);
     void HighSpeedSound();

@@ -5,6 +5,7 @@
 #include "session/MainGameplay.h"
 #include "session/PauseMenu.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 
 #include <chrono>
 
@@ -19,7 +20,7 @@ void MainGameplay::GetRewardDoubleCoinWithVideo() {
     PluginsWrapper::ShowRewardedAdUnity();
     Level::SetVideoRewardDone(1);
     Level::SetVideoRewardInstant(std::chrono::system_clock::now());
-    Level::SetTotalCoins(Level::GetTotalCoins() + job->reward);
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), job->reward));
     if (Label* label = stats_coins.Get()) {
         label->SetText(std::to_string(job->reward * 2));
     }

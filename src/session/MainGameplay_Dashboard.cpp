@@ -18,6 +18,7 @@
 #include "session/MainGameplay.h"
 #include "session/SetShown.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 #include "train/Vagon.h"
@@ -265,18 +266,18 @@ void MainGameplay::UpdateEverySecond() {
     // Standing still neither earns nor loses XP, and does not count as driving time.
     if (speed > 1.0f) {
         if (speed <= static_cast<float>(speedLimit)) {
-            xp_per_job += 5;
+            xp_per_job = SaturatingAdd(xp_per_job, 5);
             if (xp_txt) {
                 xp_txt->color = kGreen;
             }
         } else {
-            xp_per_job -= 5;
+            xp_per_job = SaturatingAdd(xp_per_job, -5);
             if (xp_txt) {
                 xp_txt->color = kRed;
             }
         }
         SetLabel(xp_txt, std::to_string(xp_per_job));
-        time_per_job += 1;
+        time_per_job = SaturatingAdd(time_per_job, 1);
     }
     const std::string coins = std::to_string(Level::GetTotalCoins());
     const std::string xp = std::to_string(Level::GetTotalXP());
@@ -320,13 +321,13 @@ void MainGameplay::ShowStats() {
 }
 
 void MainGameplay::SetTotalJobs() {
-    Level::SetJobsDone(Level::GetJobsDone() + 1);
+    Level::SetJobsDone(SaturatingAdd(Level::GetJobsDone(), 1));
 }
 
 void MainGameplay::SetTotalDistance() {
     // The job's full distance, not what is left of it.
     if (current_job) {
-        Level::SetTotalDistance(Level::GetTotalDistance() + static_cast<int>(current_job->distance));
+        Level::SetTotalDistance(SaturatingAdd(Level::GetTotalDistance(), static_cast<int>(current_job->distance)));
     }
 }
 
@@ -339,7 +340,7 @@ void MainGameplay::SetGameplayTime() {
     }
     const int seconds = static_cast<int>(start_gameplay_time - booked_gameplay_time_);
     booked_gameplay_time_ += static_cast<float>(seconds);
-    Level::SetPlayTimeDone(Level::GetPlayTimeDone() + seconds);
+    Level::SetPlayTimeDone(SaturatingAdd(Level::GetPlayTimeDone(), seconds));
 }
 
 bool MainGameplay::IsNight() const {

@@ -10,6 +10,7 @@
 #include "session/MainGameplay.h"
 #include "session/PauseMenu.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 
 namespace rh {
 
@@ -58,7 +59,7 @@ void MainGameplay::Train_Garage() {
 }
 
 void MainGameplay::GiveReward() {
-    Level::SetTotalCoins(Level::GetTotalCoins() + 2000);
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 2000));
 }
 
 } // namespace rh

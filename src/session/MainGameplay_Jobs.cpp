@@ -13,6 +13,7 @@
 #include "session/TrainStation.h"
 #include "session/UIJob.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 #include "train/Point.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
@@ -210,8 +211,8 @@ void MainGameplay::FinishJob() {
         // Payment, the statistics and the end of the job in the store are one unit: whatever moment the game
         // dies, the job is paid once and never comes back as a job under way.
         StoreTransaction transaction(Preferences::Current());
-        Level::SetTotalXP(Level::GetTotalXP() + xp_per_job);
-        Level::SetTotalCoins(Level::GetTotalCoins() + job->reward);
+        Level::SetTotalXP(SaturatingAdd(Level::GetTotalXP(), xp_per_job));
+        Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), job->reward));
         SetTotalJobs();
         SetTotalDistance();
         SetGameplayTime();

@@ -14,6 +14,7 @@
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 #include "train/DeviceRangeShaderSwitch.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/Point.h"
@@ -65,7 +66,7 @@ AudioSource* MainGameplay::BridgeSound() const {
 }
 
 void MainGameplay::AddJobXp(int xp) {
-    xp_per_job += xp;
+    xp_per_job = SaturatingAdd(xp_per_job, xp);
     if (xp_txt) {
         xp_txt->SetText(std::to_string(xp_per_job));
     }

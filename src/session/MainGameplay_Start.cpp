@@ -276,8 +276,7 @@ void MainGameplay::RestoreSavedVehicles(bool restore_xp, bool exterior_after_wag
 
         if (TrainController* locomotive = instance->GetComponent<TrainController>()) {
             TakeLocomotive(*locomotive);
-            instance->transform().SetPosition(Level::GetVehiclePos(locomotive->train_id));
-            instance->transform().SetEulerAngles(Level::GetVehicleRot(locomotive->train_id));
+            PlaceSavedVehicle(instance->transform(), locomotive->train_id, true);
             if (RigidBody* body = instance->GetComponent<RigidBody>()) {
                 body->isKinematic = false;
                 body->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
@@ -302,8 +301,7 @@ void MainGameplay::RestoreSavedVehicles(bool restore_xp, bool exterior_after_wag
                 }
             }
         }
-        instance->transform().SetPosition(Level::GetVehiclePos(set->vagon_id));
-        instance->transform().SetEulerAngles(Level::GetVehicleRot(set->vagon_id));
+        PlaceSavedVehicle(instance->transform(), set->vagon_id, false);
         for (const Ref<Vagon>& wagon : wagons) {
             if (RigidBody* body = wagon ? wagon->gameObject().GetComponent<RigidBody>() : nullptr) {
                 body->isKinematic = false;
@@ -331,6 +329,26 @@ void MainGameplay::RestoreSavedVehicles(bool restore_xp, bool exterior_after_wag
         if (exterior_after_wagons && main_camera) {
             main_camera->ExteriorCamera();
         }
+    }
+}
+
+// A pose that was never stored, or is not a place in the world, would put the vehicle off the track for good; the
+// checkpoint of the stored city stands in for it.
+void MainGameplay::PlaceSavedVehicle(Transform& placed, int id, bool locomotive) {
+    if (Level::HasVehiclePose(id)) {
+        placed.SetPosition(Level::GetVehiclePos(id));
+        placed.SetEulerAngles(Level::GetVehicleRot(id));
+        return;
+    }
+    const int city = Level::GetCurrentStationId();
+    const TrainStation* station =
+        city >= 0 && city < static_cast<int>(train_stations.size()) ? train_stations[city].Get() : nullptr;
+    const Transform* checkpoint =
+        station == nullptr ? nullptr : (locomotive ? station->train_last_pos.Get() : station->vagon_last_pos.Get());
+    Log::Warning("The saved pose of vehicle {} is missing or unusable; it goes back to the checkpoint of city {}", id,
+                 city);
+    if (checkpoint != nullptr) {
+        placed.SetPositionAndRotation(checkpoint->Position(), checkpoint->Rotation());
     }
 }
 

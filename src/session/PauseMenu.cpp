@@ -13,6 +13,7 @@
 #include "session/SetShown.h"
 #include "session/ShowroomTrain.h"
 #include "store/Level.h"
+#include "store/SaturatingAdd.h"
 #include "train/TrainController.h"
 
 #include <array>
@@ -192,7 +193,7 @@ void PauseMenu::MoveTrainToStart() {
 }
 
 void PauseMenu::ShareToUnlock() {
-    Level::SetTotalCoins(Level::GetTotalCoins() + 75000);
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 75000));
     BuyTrain();
 }
 
@@ -212,7 +213,7 @@ void PauseMenu::GetRewardWithVideo() {
     RefreshRewardButton();
     RefreshMoney();
     // The balance itself is paid by the video's callback (GiveReward); the labels show it ahead.
-    const std::string shown = std::to_string(Level::GetTotalCoins() + 2000);
+    const std::string shown = std::to_string(SaturatingAdd(Level::GetTotalCoins(), 2000));
     if (MainGameplay* session = main.Get()) {
         SetLabel(session->coins_garage, shown);
         SetLabel(session->total_coins, shown);

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace rh {
@@ -224,6 +225,20 @@ Vector3 Get(const Vector3Family& family, int n) {
     const float z = Get(IndexedKey(family.z_prefix, n), kPoseRange);
     return Vector3{x, y, z};
 }
+// All three values stored as floats and within the range a pose may take.
+bool Usable(const Vector3Family& family, int n) {
+    for (std::string_view prefix : {family.x_prefix, family.y_prefix, family.z_prefix}) {
+        const std::string key = IndexedKey(prefix, n);
+        if (!Store().HasKey(key)) {
+            return false;
+        }
+        const float value = Store().GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+        if (!(value >= kPoseRange.min && value <= kPoseRange.max)) {
+            return false;
+        }
+    }
+    return true;
+}
 void Set(const Vector3Family& family, int n, float x, float y, float z) {
     Store().SetFloat(IndexedKey(family.x_prefix, n), x);
     Store().SetFloat(IndexedKey(family.y_prefix, n), y);
@@ -301,6 +316,9 @@ Vector3 Level::GetVehiclePos(int n) {
 }
 void Level::SetVehiclePos(int n, float x, float y, float z) {
     Set(kVehiclePos, n, x, y, z);
+}
+bool Level::HasVehiclePose(int n) {
+    return Usable(kVehiclePos, n) && Usable(kVehicleRot, n);
 }
 Vector3 Level::GetVehicleRot(int n) {
     return Get(kVehicleRot, n);

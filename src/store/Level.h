@@ -14,7 +14,8 @@ namespace rh {
 /// reads the store afresh (a value written by one component is seen by the next reader in the same frame) and
 /// every setter writes at once. A stored value of the wrong kind or outside its key's range (a negative balance, an
 /// id outside its table, a NaN position) reads as the default or the nearest valid value and is logged once per
-/// key; it stays in the store until a setter replaces it. Flags are ints 0/1. Indexed keys are the prefix followed by N in plain decimal
+/// key; it stays in the store until a setter replaces it. Flags are ints 0/1. Indexed keys are the prefix followed by N
+/// in plain decimal
 /// ("ownedvehicle" and 17 give "ownedvehicle17"); vehicle ids 0..15 are locomotives, 16..29 wagon sets.
 /// Never instantiated; `loadGame` and `total_trains` live in memory for the whole process and are never stored.
 class Level {
@@ -58,6 +59,8 @@ public:
     static void SetVehiclePos(int n, float x, float y, float z);
     /// "vehicle_rot_x"N, "vehicle_rot_y"N, "vehicle_rot_z"N, each 0: Euler angles in degrees.
     static Vector3 GetVehicleRot(int n);
+    /// Vehicle n's position and rotation are all stored and usable (finite, within the world).
+    static bool HasVehiclePose(int n);
     static void SetVehicleRot(int n, float x, float y, float z);
     static int GetOwnedVehicle(int n); // "ownedvehicle"N, 0: 1 when vehicle N is in the world
     static void SetOwnedVehicle(int n, int value);

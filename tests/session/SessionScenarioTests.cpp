@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace rh {
 namespace {
@@ -235,6 +236,26 @@ TEST(SessionScenario, GaragePurchaseSwapsTheLocomotiveFiveSecondsLaterWhileFroze
     EXPECT_EQ(Level::GetOwnedVehicle(1), 1);
     EXPECT_EQ(Level::GetOwnedVehicle(0), 0);
     EXPECT_FALSE(first);
+}
+
+// A saved pose that is not a place in the world (damaged or never written) would leave the train off the track for
+// good: it comes back at the stored city's checkpoint instead.
+TEST(SessionScenario, AnUnusableSavedPoseGoesBackToTheCitysCheckpoint) {
+    TestScene scene(16);
+    LogCapture log;
+    LayoutOptions options = FirstRun(1);
+    options.before_start = [] {
+        Level::SetSavedOnce(1);
+        Level::SetOwnedVehicle(0, 1);
+        Level::SetCurrentStationId(1);
+        Level::SetVehiclePos(0, std::numeric_limits<float>::quiet_NaN(), 0.0f, 100.0f);
+        Level::SetVehicleRot(0, 0.0f, 0.0f, 0.0f);
+    };
+    TestLayout layout(scene, options);
+    ASSERT_NE(layout.Train(), nullptr);
+    const Vector3 checkpoint = layout.Station(1).train_last_pos->Position();
+    EXPECT_NEAR(glm::length(layout.Train()->transform().Position() - checkpoint), 0.0f, 0.5f);
+    EXPECT_TRUE(log.Contains("saved pose of vehicle 0 is missing or unusable"));
 }
 
 } // namespace
