@@ -487,8 +487,10 @@ void Autopilot::SetSlider(float value) {
         return;
     }
     braked_last_step_ = value < kNeutral;
-    if (finger_on_slider_ && !hand_->Busy(kSliderFinger) && !slider->IsPressed()) {
-        // The touch went to something on top, or the slider let go of it while hidden: lift and touch again.
+    if (finger_on_slider_ && !hand_->Busy(kSliderFinger) &&
+        (!slider->IsPressed() || slider->value() != slider->ValueAt(slider_point_))) {
+        // The touch went to something on top, the slider let go of it while hidden, or the game set it under the
+        // finger: lift and touch again.
         hand_->Up(kSliderFinger);
         finger_on_slider_ = false;
         return;
