@@ -1,6 +1,9 @@
 #include "app/autopilot/Autopilot.h"
 #include "frontend/FlyPanel.h"
+#include "platform/input/Input.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiRoot.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "session/TrainStation.h"
@@ -111,6 +114,49 @@ TEST(AutopilotScenario, FreightJobFromTheJobPointToThePaidDelivery) {
     EXPECT_EQ(Visits(summary, "Panel_ChooseReverse"), 1);
     EXPECT_EQ(Visits(summary, "Panel_FinishJob"), 1);
     EXPECT_EQ(Visits(summary, "Panel_Left_Doors"), 0) << "a freight set has no doors";
+}
+
+// The autopilot's finger comes down on the power slider in the input step of the frame after it decided to pull,
+// as a touch of the input service; a shown widget over the slider takes that touch instead, and the train stays.
+TEST(AutopilotScenario, PressesGoThroughTheTouchScreen) {
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "slider covered" : "slider free");
+        TestScene scene(16);
+        TestLayout layout(scene);
+        Slider& power = layout.PowerSlider();
+        if (covered) {
+            Widget& cover = scene.Create("cover", &power.Root()->transform()).AddComponent<Widget>();
+            cover.width = 6000.0f;
+            cover.height = 6000.0f;
+            cover.depth = 100;
+            cover.catches_pointer = true;
+        }
+        Autopilot pilot;
+        for (int frame = 0; frame < 10 * kSecond && pilot.Doing() != "driving"; ++frame) {
+            layout.Scene().Step(1);
+            pilot.Step();
+        }
+        ASSERT_EQ(pilot.Doing(), "driving");
+        EXPECT_FALSE(power.IsPressed()) << "nothing is pressed between frames";
+
+        layout.Scene().Step(1);
+        EXPECT_EQ(power.IsPressed(), !covered);
+        const UiRect track = power.ScreenRect();
+        int fingers_on_track = 0;
+        for (const Touch& touch : Input::touches()) {
+            fingers_on_track += touch.phase == TouchPhase::Began && track.Contains(touch.position) ? 1 : 0;
+        }
+        EXPECT_EQ(fingers_on_track, 1);
+
+        ASSERT_FALSE(Play(
+            layout, pilot, [] { return false; }, 10 * kSecond));
+        if (covered) {
+            EXPECT_EQ(power.value(), 0.15f);
+            EXPECT_LT(layout.Train()->speed, 0.3f);
+        } else {
+            EXPECT_GT(layout.Train()->speed, 5.0f);
+        }
+    }
 }
 
 // A first run: the introduction, every tutorial page and the horn page are answered on the way, and after the

@@ -1,11 +1,16 @@
 #include "app/autopilot/Autopilot.h"
 
+#include "app/autopilot/TouchHand.h"
 #include "content/rig/GameplayRig.h"
 #include "frontend/CinematicIntro.h"
 #include "frontend/FlyPanel.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputState.h"
+#include "platform/ui/UiRoot.h"
+#include "platform/ui/Widget.h"
 #include "session/InputController.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -23,6 +28,10 @@
 namespace rh {
 
 namespace {
+
+// Two seconds of horn; the page that asks for it takes a moment to slide away from over the button.
+constexpr int kHornFrames = 120;
+constexpr int kHornReachFrames = 300;
 
 bool Shown(const Ref<FlyPanel>& panel) {
     return panel && panel->active;
@@ -83,9 +92,7 @@ void Autopilot::Step() {
         UpdatePhase();
         Drive();
     }
-    if (horn_frames_ > 0 && --horn_frames_ == 0) {
-        HoldHorn(false);
-    }
+    HoldHorn();
     CheckProgress();
 }
 
@@ -108,6 +115,13 @@ bool Autopilot::Attach() {
     }
     main_ = rig_->main;
     main_ref_ = main_;
+    // Fingers left on the screen of a scene loaded before come up.
+    if (hand_ == nullptr) {
+        hand_ = std::make_unique<TouchHand>(Engine::Current().Service<InputState>());
+    }
+    hand_->LiftAll();
+    finger_on_slider_ = false;
+    horn_frames_ = 0;
     panel_shown_.clear();
     for (const auto& [name, panel] : rig_->panels) {
         panel_shown_.push_back({panel, false});
@@ -198,8 +212,8 @@ bool Autopilot::AnswerPanels() {
         ReleaseSlider();
         if (FreshAnswer(main.Panel_Tutorial_Horn) && Tap("ok_tutorial_horn")) {
             // The page asks for the horn: sound it for two seconds of driving.
-            HoldHorn(true);
-            horn_frames_ = 120;
+            horn_frames_ = kHornFrames;
+            horn_reach_frames_ = kHornReachFrames;
         }
         return true;
     }
@@ -290,9 +304,7 @@ void Autopilot::TakeBestJob() {
                   job->dest_station_id, job->reward);
     }
     skipped_stations_.clear();
-    button->OnPress(true);
-    button->OnPress(false);
-    ++answers_;
+    TapControl(button, "take_job");
     target_.reset();
 }
 
@@ -354,24 +366,82 @@ void Autopilot::Rescue() {
 }
 
 bool Autopilot::Tap(std::string_view flag) {
-    InputController* control = rig_->Control(flag);
-    if (control == nullptr || !control->gameObject().activeInHierarchy()) {
-        if (flag != missing_control_) {
-            missing_control_ = std::string(flag);
-            Log::Warning("Autopilot: no visible '{}' control to press", flag);
+    return TapControl(rig_->Control(flag), flag);
+}
+
+// A finger taps the middle of the control where it is drawn; whatever is shown on top there takes the touch, as
+// it would a player's.
+bool Autopilot::TapControl(InputController* control, std::string_view name) {
+    const Widget* widget = control != nullptr ? control->gameObject().GetComponent<Widget>() : nullptr;
+    const std::optional<UiRect> rect = widget != nullptr ? OnScreen(*widget, true) : std::nullopt;
+    if (!rect) {
+        if (name != missing_control_) {
+            missing_control_ = std::string(name);
+            Log::Warning("Autopilot: no visible '{}' control to press", name);
         }
         return false;
     }
-    control->OnPress(true);
-    control->OnPress(false);
+    // A tap still on its way is not tapped over: it lands in the next frame.
+    const std::int64_t finger = FingerFor(*control);
+    if (!hand_->Busy(finger)) {
+        hand_->Tap(finger, rect->Center());
+    }
     ++answers_;
     return true;
 }
 
-void Autopilot::HoldHorn(bool down) {
-    if (InputController* horn = rig_->Control("horn")) {
-        horn->OnPress(down);
+// The horn page asks for the horn: a finger holds it once it can reach it, after the page has slid away from
+// over it, and lifts after two seconds.
+void Autopilot::HoldHorn() {
+    if (horn_frames_ == 0) {
+        return;
     }
+    InputController* horn = rig_->Control("horn");
+    const Widget* widget = horn != nullptr ? horn->gameObject().GetComponent<Widget>() : nullptr;
+    const bool landed = hand_->IsDown(kHornFinger) && !hand_->Busy(kHornFinger);
+    if (landed && widget != nullptr && widget->IsPressed()) {
+        if (--horn_frames_ == 0) {
+            hand_->Up(kHornFinger);
+        }
+        return;
+    }
+    if (--horn_reach_frames_ < 0) {
+        if (hand_->IsDown(kHornFinger)) {
+            hand_->Up(kHornFinger);
+        }
+        horn_frames_ = 0;
+        return;
+    }
+    if (hand_->Busy(kHornFinger)) {
+        return;
+    }
+    if (landed) {
+        // It came down on what still covers the horn: lift and reach again.
+        hand_->Up(kHornFinger);
+    } else if (const std::optional<UiRect> rect = widget != nullptr ? OnScreen(*widget, true) : std::nullopt) {
+        hand_->Down(kHornFinger, rect->Center());
+    }
+}
+
+std::optional<UiRect> Autopilot::OnScreen(const Widget& widget, bool lay_out) const {
+    if (!widget.IsShown()) {
+        return std::nullopt;
+    }
+    UiRoot* root = widget.Root();
+    // Where a finger is about to come down, the screen is laid out first, as the UI does before it routes a press.
+    if (lay_out) {
+        root->Layout();
+    }
+    const UiRect rect = root->ScreenRectOf(widget);
+    if (rect.Empty()) {
+        return std::nullopt;
+    }
+    return rect;
+}
+
+std::int64_t Autopilot::FingerFor(const InputController& control) const {
+    const auto found = std::find(rig_->controls.begin(), rig_->controls.end(), &control);
+    return kFirstTapFinger + (found - rig_->controls.begin());
 }
 
 // Progress is a change of what the autopilot is doing or getting closer to where it is going; neither for long

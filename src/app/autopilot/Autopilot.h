@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,11 @@ class GameObject;
 class InputController;
 class MainGameplay;
 class RailVehicle;
+class TouchHand;
 class TrainController;
+class Widget;
 struct GameplayRig;
+struct UiRect;
 
 /// Which jobs the autopilot takes.
 struct AutopilotOptions {
@@ -34,10 +38,12 @@ struct AutopilotOptions {
     float stall_seconds = 120.0f;
 };
 
-/// Plays the gameplay scene as a person would, through the on-screen controls only: it holds and moves the
-/// power slider with a "finger", taps the direction, doors and panel buttons, and answers every panel. It reads
-/// the session to decide (speed, limit, the job, the panels shown, the track and where the train is) and never
-/// calls the session's operations. Call `Step` once after every frame, between frames, where a tap lands.
+/// Plays the gameplay scene as a person would, through the touch screen only: its fingers hold and drag the power
+/// slider, hold the horn and tap the direction, doors and panel buttons at their places on the screen, and it
+/// answers every panel. The touches go in through the input service like a player's, so only what is shown and
+/// not covered gets pressed. It reads the session to decide (speed, limit, the job, the panels shown, the track
+/// and where the train is) and never calls the session's operations. Call `Step` once after every frame, between
+/// frames: what it presses arrives in the next frame's input step.
 ///
 ///     Autopilot pilot({.job_city = "1"});
 ///     while (running) { engine.RunFrame(dt); pilot.Step(); }
@@ -79,6 +85,11 @@ private:
         /// Half the zone's length along the track.
         float half_length = 0.0f;
     };
+    // Device ids of the autopilot's fingers, far from those a touch screen hands out; every control has its own.
+    static constexpr std::int64_t kSliderFinger = 1 << 20;
+    static constexpr std::int64_t kHornFinger = kSliderFinger + 1;
+    static constexpr std::int64_t kFirstTapFinger = kSliderFinger + 2;
+
     struct LimitSign {
         TrackLocation location;
         float half_length = 0.0f;
@@ -112,9 +123,14 @@ private:
     void LearnBraking(const TrainController& train);
 
     bool Tap(std::string_view flag);
-    void HoldHorn(bool down);
+    bool TapControl(InputController* control, std::string_view name);
+    void HoldHorn();
     void SetSlider(float value);
     void ReleaseSlider();
+    /// Where the widget is on the screen, or nothing when it is not shown; `lay_out` places the screen's anchored
+    /// widgets first.
+    std::optional<UiRect> OnScreen(const Widget& widget, bool lay_out) const;
+    std::int64_t FingerFor(const InputController& control) const;
 
     RailVehicle* TrainVehicle() const;
     float TrainHalfLength() const;
@@ -139,8 +155,12 @@ private:
     TrackRoute route_;
     std::size_t leg_ = 0;
     std::size_t pass_ = 0;
+    std::unique_ptr<TouchHand> hand_;
     bool finger_on_slider_ = false;
+    Vector2 slider_point_{0.0f};
+    // Frames left to hold the horn once the finger is on it, and frames left to reach it.
     int horn_frames_ = 0;
+    int horn_reach_frames_ = 0;
     bool rescue_requested_ = false;
     int rescue_step_ = 0;
     bool job_recorded_ = false;

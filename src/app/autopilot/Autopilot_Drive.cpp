@@ -1,4 +1,5 @@
 #include "app/autopilot/Autopilot.h"
+#include "app/autopilot/TouchHand.h"
 #include "content/rig/GameplayRig.h"
 #include "frontend/CinematicIntro.h"
 #include "platform/core/Engine.h"
@@ -44,6 +45,8 @@ constexpr float kOvershoot = 15.0f;
 constexpr float kLookAhead = 1500.0f;
 // Backing pushes the wagons with a fraction of the pull: a long way round forward is worth it.
 constexpr float kBackingWithWagons = 8.0f;
+// The power slider's notch: below it the train brakes, above it it pulls.
+constexpr float kNeutral = 0.15f;
 constexpr const char* kLimitTags[] = {"limit_30", "limit_60", "limit_80", "limit_100"};
 constexpr int kLimitMph[] = {30, 60, 80, 100};
 
@@ -84,6 +87,26 @@ RailGuide* GuideOf(const Ref<GameObject>& object) {
 
 TrackNetwork& Network() {
     return Engine::Current().Service<RailWorld>().Network();
+}
+
+// The point along the middle of the slider's track where a finger gives `value`.
+Vector2 TrackPoint(const Slider& slider, const UiRect& rect, float value) {
+    Vector2 point = rect.Center();
+    switch (slider.fill_direction) {
+    case FillDirection::LeftToRight:
+        point.x = rect.min.x + value * rect.Width();
+        break;
+    case FillDirection::RightToLeft:
+        point.x = rect.max.x - value * rect.Width();
+        break;
+    case FillDirection::BottomToTop:
+        point.y = rect.min.y + value * rect.Height();
+        break;
+    case FillDirection::TopToBottom:
+        point.y = rect.max.y - value * rect.Height();
+        break;
+    }
+    return point;
 }
 
 } // namespace
@@ -449,23 +472,57 @@ void Autopilot::HoldStill() {
     }
 }
 
+// A finger on the power slider's track, dragged to where it gives the value; the slider sets itself from the finger.
 void Autopilot::SetSlider(float value) {
     Slider* slider = rig_->power_slider;
-    InputController* control = rig_->Control("slider");
-    if (slider == nullptr || control == nullptr) {
+    if (slider == nullptr || rig_->Control("slider") == nullptr) {
         return;
     }
     // A finger reaches only a slider on screen.
-    if (!control->gameObject().activeInHierarchy()) {
+    if (!slider->IsShown()) {
+        if (finger_on_slider_) {
+            hand_->Up(kSliderFinger);
+            finger_on_slider_ = false;
+        }
+        return;
+    }
+    braked_last_step_ = value < kNeutral;
+    if (finger_on_slider_ && !hand_->Busy(kSliderFinger) &&
+        (!slider->IsPressed() || slider->value() != slider->ValueAt(slider_point_))) {
+        // The touch went to something on top, the slider let go of it while hidden, or the game set it under the
+        // finger: lift and touch again.
+        hand_->Up(kSliderFinger);
         finger_on_slider_ = false;
         return;
     }
-    if (!finger_on_slider_) {
-        control->OnPress(true);
-        finger_on_slider_ = true;
+    if (value == kNeutral) {
+        // No finger stops exactly on the notch, but one let go near it snaps the slider onto it.
+        if (finger_on_slider_) {
+            ReleaseSlider();
+        } else if (slider->value() != kNeutral && !hand_->Busy(kSliderFinger)) {
+            if (const std::optional<UiRect> rect = OnScreen(*slider, true)) {
+                hand_->Tap(kSliderFinger, TrackPoint(*slider, *rect, kNeutral));
+            }
+        }
+        return;
     }
-    slider->SetValue(value);
-    braked_last_step_ = value < 0.15f;
+    const std::optional<UiRect> rect = OnScreen(*slider, !finger_on_slider_);
+    if (!rect) {
+        return;
+    }
+    const Vector2 point = TrackPoint(*slider, *rect, value);
+    if (!finger_on_slider_) {
+        // Down inside the track (the far end's edge is outside it), then on to the point.
+        const Vector2 inside = glm::min(point, rect->max - Vector2(0.5f));
+        hand_->Down(kSliderFinger, inside);
+        if (inside != point) {
+            hand_->Move(kSliderFinger, point);
+        }
+        finger_on_slider_ = true;
+    } else if (point != slider_point_) {
+        hand_->Move(kSliderFinger, point);
+    }
+    slider_point_ = point;
 }
 
 void Autopilot::ReleaseSlider() {
@@ -473,15 +530,17 @@ void Autopilot::ReleaseSlider() {
         return;
     }
     finger_on_slider_ = false;
-    InputController* control = rig_->Control("slider");
-    if (control == nullptr) {
-        return;
+    // Back to the notch before lifting the finger: let go above it, the slider would keep pulling; let go near it,
+    // it snaps onto it.
+    if (Slider* slider = rig_->power_slider) {
+        if (const std::optional<UiRect> rect = OnScreen(*slider, false)) {
+            const Vector2 notch = TrackPoint(*slider, *rect, kNeutral);
+            if (notch != slider_point_) {
+                hand_->Move(kSliderFinger, notch);
+            }
+        }
     }
-    // Back to the notch before lifting the finger: let go above it, the slider would keep pulling.
-    if (rig_->power_slider != nullptr) {
-        rig_->power_slider->SetValue(0.15f);
-    }
-    control->OnPress(false);
+    hand_->Up(kSliderFinger);
 }
 
 void Autopilot::AnswerRouteChoice() {
