@@ -94,6 +94,29 @@ TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
     Preferences::Reset();
 }
 
+// The richest device range adds the far half of the map ("MapB", loaded while the session starts) and the bike and
+// walker spawners, so the sanitizer build sees the whole game drive and deliver.
+TEST(AutopilotGameplay, RichestDeviceRangeLoadsTheFarHalfAndDelivers) {
+    TestScene scene(23);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    Level::SetFirstTimeTutorial(1);
+    Level::SetDeviceRange(3);
+    SceneManager::LoadScene("Gameplay");
+
+    Autopilot freight({.job_city = {},
+                       .cargo = AutopilotOptions::Cargo::Freight,
+                       .pick = AutopilotOptions::Pick::Nearest,
+                       .stall_seconds = 120.0f});
+    ASSERT_TRUE(Play(
+        scene, freight, [] { return Level::GetJobsDone() == 1; }, 40 * kMinute))
+        << Autopilot::PhaseName(freight.CurrentPhase()) << " / " << freight.Doing();
+    EXPECT_NE(SceneManager::GetSceneByName("MapB"), nullptr);
+    ASSERT_EQ(freight.Summary().jobs.size(), 1u);
+    ExpectPaidAsReported(freight.Summary());
+    Preferences::Reset();
+}
+
 TEST(AutopilotBinary, SceneWithoutASessionIsAnError) {
     test::TempDir temp;
     RailhaulProcess game(temp, {"--headless", "--autopilot", "--scene", "Test", "--frames", "5000", "--data-dir",

@@ -158,7 +158,9 @@ TEST(TrainZones, StationRegistersBelowTenMphWithAJob) {
         if (c.job) {
             rig.TakeJob();
         }
-        Level::SetPassagers(7);
+        // The opposite of what a registering stop writes, so the write shows.
+        const int before = c.final_stop ? 1 : 0;
+        Level::SetPassagers(before);
         rig.train->doOnce = false;
         GameObject& zone = rig.Zone("Station");
         Station& stop = zone.AddComponent<Station>();
@@ -168,7 +170,7 @@ TEST(TrainZones, StationRegistersBelowTenMphWithAJob) {
         EXPECT_EQ(rig.train->entered_station_collider, c.registers);
         EXPECT_EQ(rig.train->station.Get() == &zone, c.registers);
         EXPECT_EQ(rig.train->current_train_station.Get() == &stop, c.registers);
-        EXPECT_EQ(Level::GetPassagers(), c.registers ? (c.final_stop ? 0 : 1) : 7);
+        EXPECT_EQ(Level::GetPassagers(), c.registers ? (c.final_stop ? 0 : 1) : before);
         EXPECT_FALSE(rig.train->doOnce);
         rig.Exit(zone);
         EXPECT_TRUE(rig.train->doOnce) << "leaving a halt re-arms the latch";

@@ -197,12 +197,15 @@ void SceneManager::ProcessRequests(bool deterministic) {
                 break;
             }
         }
+        // A scene being built may ask for further loads (the gameplay scene adds "MapB" from its start-up), which
+        // grows the request list and moves its elements: nothing may read `request` after the build.
+        const std::shared_ptr<AsyncOperation> operation = request.operation;
         const bool built = prepared && Build(*request.definition, request.mode, data);
-        if (request.operation) {
-            request.operation->failed_ = !built;
-            request.operation->progress_ = built ? 1.0f : request.operation->progress_;
-            request.operation->done_ = true;
-            auto callbacks = std::move(request.operation->completed_);
+        if (operation) {
+            operation->failed_ = !built;
+            operation->progress_ = built ? 1.0f : operation->progress_;
+            operation->done_ = true;
+            auto callbacks = std::move(operation->completed_);
             for (auto& callback : callbacks) {
                 callback();
             }

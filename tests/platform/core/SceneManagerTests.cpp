@@ -96,6 +96,27 @@ TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
     EXPECT_EQ(Only(journal, "Start").size(), 8u);
 }
 
+// The gameplay scene asks for "MapB" while it is being built; the request list grows under the load being finished,
+// which must still complete (the sanitizer build catches a read of the moved request).
+TEST_F(SceneTest, AScenesBuildMayAskForMoreScenes) {
+    RegisterScene("MapB");
+    std::vector<std::shared_ptr<AsyncOperation>> asked;
+    SceneManager::Register("Gameplay", [&asked](Scene& built, const std::shared_ptr<const void>&) {
+        built.CreateGameObject("Gameplay_root");
+        for (int i = 0; i < 16; ++i) {
+            asked.push_back(SceneManager::LoadSceneAsync("MapB", LoadSceneMode::Additive));
+        }
+    });
+    auto load = SceneManager::LoadSceneAsync("Gameplay");
+    ASSERT_NE(load, nullptr);
+    scene.Step(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    scene.Step(2);
+    ASSERT_EQ(asked.size(), 16u);
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](const auto& op) { return op && op->isDone(); }));
+}
+
 TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
     LogCapture log;
     RegisterScene("Gameplay");
