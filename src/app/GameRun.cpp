@@ -21,7 +21,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 // Headless frames all claim this much real time, whatever they took, so a run repeats exactly from its seed.
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-// A stall (a dragged window, a debugger) counts as this much game time at most, so the game does not leap.
-constexpr float kLongestFrameTime = 0.1f;
 // The render benchmark lets caches, shader compiles and the first uploads settle before it measures.
 constexpr std::int64_t kBenchWarmupFrames = 30;
 constexpr std::int64_t kBenchFrames = 300;
@@ -210,9 +207,10 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
                 continue;
             }
         }
+        // The engine cuts a stall (a dragged window, a debugger) to its longest frame.
         const float real_dt = static_cast<float>(MillisecondsBetween(last_frame, frame_start) / 1000.0);
         last_frame = frame_start;
-        engine.RunFrame(plan.fixed_steps ? kHeadlessFrameTime : std::clamp(real_dt, 0.0f, kLongestFrameTime));
+        engine.RunFrame(plan.fixed_steps ? kHeadlessFrameTime : real_dt);
         if (view) {
             view->Step();
         }
