@@ -20,12 +20,14 @@ void InstallStopHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run as cleanly as Ctrl+C, report and all.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace
 
 /// The game's entry point: reads the command line, then runs the game as it asks (see `RunGame`) until the frame
-/// budget is spent or SIGINT/SIGTERM asks it to stop.
+/// budget is spent or SIGINT, SIGTERM or SIGHUP asks it to stop.
 int main(int argc, char** argv) {
     InstallStopHandlers();
 
