@@ -12,7 +12,7 @@ namespace rh {
 /// What the player (or a test, benchmark or bug report) asked for on the command line.
 struct Options {
     bool headless = false;
-    std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until SIGINT/SIGTERM
+    std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until a stop signal
     std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
     std::optional<std::filesystem::path> data_dir; // absent: the default data directory
     /// The scene to start in; with --autopilot and no --scene, "Gameplay".

@@ -12,8 +12,6 @@
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/UiSystem.h"
 
-#include <SDL.h>
-
 namespace rh {
 
 struct Presentation::Parts {
@@ -64,8 +62,7 @@ bool Presentation::Attach(Engine& engine, std::string& error) {
     parts.engine = &engine;
     engine.AddSystem(parts.renderer.get());
 
-    parts.hud = ImGuiUiBackend::Create(parts.window->sdlWindow(), parts.window->glContext(),
-                                       {.glsl_version = parts.window->glslVersion()}, error);
+    parts.hud = ImGuiUiBackend::Create(*parts.window, {.glsl_version = parts.window->glslVersion()}, error);
     if (!parts.hud) {
         error = "cannot start the HUD: " + error;
         return false;
@@ -75,11 +72,10 @@ bool Presentation::Attach(Engine& engine, std::string& error) {
     }
     engine.Service<UiSystem>().SetBackend(parts.hud.get());
 
-    parts.input = std::make_unique<SdlInputSource>(parts.window->sdlWindow());
+    // The source listens to the window's event pump from here on.
+    parts.input = std::make_unique<SdlInputSource>(parts.window.get());
     parts.input->Gamepads().Start();
-    SdlInputSource* input = parts.input.get();
-    parts.window->AddEventListener([input](const SDL_Event& event) { input->HandleEvent(event); });
-    engine.Service<InputState>().AddSource(input);
+    engine.Service<InputState>().AddSource(parts.input.get());
 
     engine.Service<AudioMixer>().SetBackend(MakeDeviceAudioBackend());
 
@@ -164,7 +160,7 @@ bool Presentation::suspended() const {
 }
 
 void Presentation::Idle() {
-    SDL_WaitEventTimeout(nullptr, 50);
+    parts_->window->WaitForEvents(50);
 }
 
 int Presentation::outputWidth() const {

@@ -191,7 +191,7 @@ TEST(RailhaulBinary, UnwritableReportFailsAfterTheRun) {
 }
 
 TEST(RailhaulBinary, TerminationEndsTheLoopAndStillWritesTheReport) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         test::TempDir temp;
         const std::filesystem::path report_file = temp / "r.json";

@@ -119,12 +119,12 @@ void Engine::ForEachSystem(std::string_view hook, Call&& call) {
 
 void Engine::RunFrame(float unscaled_dt) {
     Time::State& time = Time::state_;
-    const double dt = std::max(0.0f, unscaled_dt);
+    const double dt = std::clamp(unscaled_dt, 0.0f, Time::kMaximumDeltaTime);
     time.frame_count += 1;
     time.unscaled_delta_time = dt;
     time.unscaled_time += dt;
     time.realtime += dt;
-    time.delta_time = std::min(dt, double{Time::kMaximumDeltaTime}) * time.time_scale;
+    time.delta_time = dt * time.time_scale;
     time.time += time.delta_time;
 
     ForEachSystem("PollInput", [](EngineSystem& system) { system.PollInput(); });

@@ -43,7 +43,7 @@ public:
     static Engine& Current();
     static bool Exists();
 
-    /// Runs one frame that took `unscaled_dt` seconds of real time.
+    /// Runs one frame that took `unscaled_dt` seconds of real time, cut to `Time::kMaximumDeltaTime`.
     void RunFrame(float unscaled_dt);
 
     /// Systems are called by their `Order()`, then in the order they were added; the engine does not own them.

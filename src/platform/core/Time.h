@@ -17,13 +17,15 @@ public:
     static float unscaledTime();
     static float fixedDeltaTime();
     static float fixedTime();
-    /// Wall-clock seconds since the engine started; in headless runs the sum of the fixed frame times.
+    /// Real seconds since the engine started: the sum of the frame times (each cut to `kMaximumDeltaTime`); in
+    /// headless runs the sum of the fixed frame times.
     static float realtimeSinceStartup();
     static float timeScale();
     static void SetTimeScale(float scale);
     static std::int64_t frameCount();
-    /// Longest frame that game time takes in one step; a longer stall is cut so physics does not explode.
-    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    /// Longest frame the engine counts: a longer stall (a dragged window, a debugger) is cut to this on every clock,
+    /// so the game does not leap and physics does not explode.
+    static constexpr float kMaximumDeltaTime = 0.1f;
 
 private:
     friend class Engine;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/SdlKeyMap.h"
+#include "platform/render/NativeEvent.h"
 
 #include <SDL2/SDL.h>
 
@@ -27,7 +28,7 @@ bool SdlGamepads::Start() {
 
 void SdlGamepads::Stop() {
     for (const Pad& pad : pads_) {
-        SDL_GameControllerClose(pad.controller);
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
     }
     pads_.clear();
     held_.clear();
@@ -38,7 +39,8 @@ void SdlGamepads::Stop() {
     }
 }
 
-void SdlGamepads::HandleEvent(const SDL_Event& event, std::vector<InputEvent>& out) {
+void SdlGamepads::HandleEvent(const NativeEvent& native, std::vector<InputEvent>& out) {
+    const SDL_Event& event = native.sdl;
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         Add(event.cdevice.which);
@@ -111,7 +113,7 @@ void SdlGamepads::Remove(std::int32_t instance, std::vector<InputEvent>& out) {
         ReleaseAll(out);
     }
     Log::Info("Game controller disconnected");
-    SDL_GameControllerClose(found->controller);
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(found->controller));
     pads_.erase(found);
 }
 

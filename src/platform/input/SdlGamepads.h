@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-union SDL_Event;
-typedef struct _SDL_GameController SDL_GameController;
-
 namespace rh {
+
+struct NativeEvent;
 
 /// The game controllers SDL knows, opened as they are plugged in and closed as they go. The game reads one pad:
 /// the first one plugged in that is still there. When it goes, everything it held is released (buttons up, axes
@@ -27,7 +26,7 @@ public:
     void Stop();
 
     /// Handles controller events (others are ignored) and appends what they mean for the game's pad.
-    void HandleEvent(const SDL_Event& event, std::vector<InputEvent>& out);
+    void HandleEvent(const NativeEvent& event, std::vector<InputEvent>& out);
 
     int Count() const { return static_cast<int>(pads_.size()); }
     /// SDL's instance id of the pad the game reads, or -1.
@@ -35,7 +34,7 @@ public:
 
 private:
     struct Pad {
-        SDL_GameController* controller;
+        void* controller; // SDL's handle of the open pad, opaque outside the source file
         std::int32_t instance;
     };
 

@@ -1,14 +1,24 @@
 #include "platform/input/SdlInputSource.h"
 
 #include "platform/input/SdlKeyMap.h"
+#include "platform/render/NativeEvent.h"
+#include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
 
 namespace rh {
 
-SdlInputSource::SdlInputSource(SDL_Window* window) : window_(window) {}
+SdlInputSource::SdlInputSource(Window* window) : window_(window) {
+    if (window_ != nullptr) {
+        listener_ = window_->AddEventListener([this](const NativeEvent& event) { HandleEvent(event); });
+    }
+}
 
-SdlInputSource::~SdlInputSource() = default;
+SdlInputSource::~SdlInputSource() {
+    if (window_ != nullptr) {
+        window_->RemoveEventListener(listener_);
+    }
+}
 
 void SdlInputSource::SetScreen(Vector2 window_size, float pixel_scale) {
     window_size_ = glm::max(window_size, Vector2(1.0f));
@@ -19,22 +29,16 @@ Vector2 SdlInputSource::WindowSize() const {
     if (window_ == nullptr) {
         return window_size_;
     }
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return glm::max(Vector2(static_cast<float>(width), static_cast<float>(height)), Vector2(1.0f));
+    const Vector2 size(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
+    return glm::max(size, Vector2(1.0f));
 }
 
 float SdlInputSource::PixelScale() const {
     if (window_ == nullptr) {
         return pixel_scale_;
     }
-    int width = 0;
-    int height = 0;
-    int drawable_width = 0;
-    int drawable_height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_GL_GetDrawableSize(window_, &drawable_width, &drawable_height);
+    const int width = window_->width();
+    const int drawable_width = window_->drawableWidth();
     return width > 0 && drawable_width > 0 ? static_cast<float>(drawable_width) / static_cast<float>(width) : 1.0f;
 }
 
@@ -44,7 +48,8 @@ Vector2 SdlInputSource::ToScreen(float x, float y) const {
     return Vector2(x + 0.5f, size.y - y - 0.5f) * PixelScale();
 }
 
-void SdlInputSource::HandleEvent(const SDL_Event& event) {
+void SdlInputSource::HandleEvent(const NativeEvent& native) {
+    const SDL_Event& event = native.sdl;
     switch (event.type) {
     case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
@@ -116,7 +121,7 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         pending_.push_back(InputEvent::FocusLost());
         return;
     default:
-        gamepads_.HandleEvent(event, pending_);
+        gamepads_.HandleEvent(native, pending_);
         return;
     }
 }

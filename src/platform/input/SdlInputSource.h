@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-union SDL_Event;
-struct SDL_Window;
-
 namespace rh {
 
-/// The real devices as an input source: the window's event pump hands it every SDL event (`HandleEvent`), and it
+struct NativeEvent;
+class Window;
+
+/// The real devices as an input source: the window's event pump hands it every raw event (`HandleEvent`), and it
 /// turns them into the engine's input events, in screen pixels from the bottom-left with y up. The mouse becomes
 /// key presses (Mouse0..2) plus pointer moves, which `InputState` turns into the one mouse touch; SDL's fingers
 /// become touches; the phone's back key arrives as Escape; game controllers come and go through `SdlGamepads`.
@@ -20,9 +20,10 @@ namespace rh {
 /// arrives twice.
 class SdlInputSource final : public InputSource {
 public:
-    /// With a window, sizes are read from it on every event (so resizes and high-dpi screens need nothing more);
-    /// without one (tests), from `SetScreen`.
-    explicit SdlInputSource(SDL_Window* window = nullptr);
+    /// With a window, the source listens to its event pump until it is destroyed (so the window must outlive it)
+    /// and reads sizes from it on every event (so resizes and high-dpi screens need nothing more); without one
+    /// (tests), events come through `HandleEvent` and sizes from `SetScreen`.
+    explicit SdlInputSource(Window* window = nullptr);
     ~SdlInputSource() override;
     SdlInputSource(const SdlInputSource&) = delete;
     SdlInputSource& operator=(const SdlInputSource&) = delete;
@@ -30,7 +31,7 @@ public:
     /// The window's size in SDL's mouse coordinates and the screen pixels per such unit; used without a window.
     void SetScreen(Vector2 window_size, float pixel_scale);
 
-    void HandleEvent(const SDL_Event& event);
+    void HandleEvent(const NativeEvent& event);
     void Gather(std::int64_t frame, std::vector<InputEvent>& out) override;
 
     SdlGamepads& Gamepads() { return gamepads_; }
@@ -41,7 +42,8 @@ private:
     Vector2 WindowSize() const;
     float PixelScale() const;
 
-    SDL_Window* window_;
+    Window* window_;
+    int listener_ = 0;
     Vector2 window_size_{1280.0f, 720.0f};
     float pixel_scale_ = 1.0f;
     std::vector<InputEvent> pending_;

@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include "platform/render/NativeEvent.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -10,7 +12,9 @@
 
 namespace rh {
 
-struct Window::Listeners {
+struct Window::Parts {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
     std::vector<std::pair<ListenerId, EventListener>> events;
     std::vector<std::pair<ListenerId, SuspendListener>> suspends;
 };
@@ -86,47 +90,57 @@ WindowOpenResult Window::Open(const WindowConfig& config) {
                     " is not available (the driver offers " + std::to_string(version / 10) + "." +
                     std::to_string(version % 10) + ")");
     }
-    std::unique_ptr<Window> made(new Window(window, context, config.gles));
+    auto parts = std::make_unique<Parts>();
+    parts->window = window;
+    parts->context = context;
+    std::unique_ptr<Window> made(new Window(std::move(parts), config.gles));
     made->SetVsync(config.vsync);
     return {std::move(made), {}};
 }
 
-Window::Window(SDL_Window* window, void* context, bool gles)
-    : window_(window), context_(context), gles_(gles), listeners_(std::make_unique<Listeners>()) {}
+Window::Window(std::unique_ptr<Parts> parts, bool gles) : parts_(std::move(parts)), gles_(gles) {}
 
 Window::~Window() {
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    SDL_DestroyWindow(window_);
+    SDL_GL_DeleteContext(parts_->context);
+    SDL_DestroyWindow(parts_->window);
+}
+
+bool Window::MakeContextCurrent(std::string& error) {
+    if (SDL_GL_MakeCurrent(parts_->window, parts_->context) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 Window::ListenerId Window::AddEventListener(EventListener listener) {
-    listeners_->events.emplace_back(next_id_, std::move(listener));
+    parts_->events.emplace_back(next_id_, std::move(listener));
     return next_id_++;
 }
 
 void Window::RemoveEventListener(ListenerId id) {
-    std::erase_if(listeners_->events, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(parts_->events, [id](const auto& entry) { return entry.first == id; });
 }
 
 Window::ListenerId Window::AddSuspendListener(SuspendListener listener) {
-    listeners_->suspends.emplace_back(next_id_, std::move(listener));
+    parts_->suspends.emplace_back(next_id_, std::move(listener));
     return next_id_++;
 }
 
 void Window::RemoveSuspendListener(ListenerId id) {
-    std::erase_if(listeners_->suspends, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(parts_->suspends, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool Window::PumpEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
+    NativeEvent event{};
+    while (SDL_PollEvent(&event.sdl) != 0) {
+        if (event.sdl.type == SDL_QUIT) {
             quit_requested_ = true;
-        } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
+        } else if (event.sdl.type == SDL_WINDOWEVENT && event.sdl.window.windowID == SDL_GetWindowID(parts_->window)) {
             HandleWindowEvent(event);
         }
         // A copy of the list: a listener may add or remove listeners while it runs.
-        const auto listeners = listeners_->events;
+        const auto listeners = parts_->events;
         for (const auto& [id, listener] : listeners) {
             listener(event);
         }
@@ -134,8 +148,12 @@ bool Window::PumpEvents() {
     return !quit_requested_;
 }
 
-void Window::HandleWindowEvent(const SDL_Event& event) {
-    switch (event.window.event) {
+void Window::WaitForEvents(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void Window::HandleWindowEvent(const NativeEvent& event) {
+    switch (event.sdl.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = false;
         break;
@@ -163,7 +181,7 @@ void Window::SetSuspended(bool suspended) {
         return;
     }
     suspended_ = suspended;
-    const auto listeners = listeners_->suspends;
+    const auto listeners = parts_->suspends;
     for (const auto& [id, listener] : listeners) {
         listener(suspended);
     }
@@ -171,25 +189,25 @@ void Window::SetSuspended(bool suspended) {
 
 int Window::width() const {
     int w = 0;
-    SDL_GetWindowSize(window_, &w, nullptr);
+    SDL_GetWindowSize(parts_->window, &w, nullptr);
     return w;
 }
 
 int Window::height() const {
     int h = 0;
-    SDL_GetWindowSize(window_, nullptr, &h);
+    SDL_GetWindowSize(parts_->window, nullptr, &h);
     return h;
 }
 
 int Window::drawableWidth() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    SDL_GL_GetDrawableSize(parts_->window, &w, nullptr);
     return w;
 }
 
 int Window::drawableHeight() const {
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    SDL_GL_GetDrawableSize(parts_->window, nullptr, &h);
     return h;
 }
 
@@ -200,18 +218,19 @@ float Window::pixelScale() const {
 
 float Window::dpi() const {
     float diagonal = 0.0f;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &diagonal, nullptr, nullptr) != 0 || diagonal <= 0.0f) {
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(parts_->window), &diagonal, nullptr, nullptr) != 0 ||
+        diagonal <= 0.0f) {
         return 96.0f * pixelScale();
     }
     return diagonal;
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return (SDL_GetWindowFlags(parts_->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Window::SetFullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_, on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    SDL_SetWindowFullscreen(parts_->window, on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
 }
 
 void Window::SetVsync(bool on) {
@@ -224,7 +243,7 @@ void Window::SetCursor(bool visible, bool relative) {
 }
 
 void Window::SwapBuffers() {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(parts_->window);
 }
 
 } // namespace rh

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-union SDL_Event;
-struct SDL_Window;
-
 namespace rh {
+
+/// One raw event of the window's pump. Opaque here: only the platform's device backends read it, through
+/// `platform/render/NativeEvent.h`.
+struct NativeEvent;
 
 struct WindowConfig {
     std::string title = "Railhaul";
@@ -30,12 +31,12 @@ struct WindowOpenResult {
     std::string error; // e.g. "no display (DISPLAY is not set)" or "OpenGL 3.3 is not available: ..."
 };
 
-/// The game's SDL window with an OpenGL 3.3 core context (functions loaded through libepoxy). It owns the one
-/// SDL event pump of the process: `PumpEvents` hands every raw event to the listeners in the order they were added
-/// (the UI backend first, then the input source), and turns window events into size, focus and quit state.
+/// The game's window with an OpenGL 3.3 core context (functions loaded through libepoxy). It owns the one event
+/// pump of the process: `PumpEvents` hands every raw event to the listeners in the order they were added (the real
+/// input source connects itself), and turns window events into size, focus and quit state.
 class Window {
 public:
-    using EventListener = std::function<void(const SDL_Event&)>;
+    using EventListener = std::function<void(const NativeEvent&)>;
     using ListenerId = int;
     /// Called with true when the game should pause and mute (focus lost or minimised), false when it is back.
     using SuspendListener = std::function<void(bool suspended)>;
@@ -47,9 +48,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    SDL_Window* sdlWindow() const { return window_; }
-    /// The SDL_GLContext (a void*), for backends that need to make it current.
-    void* glContext() const { return context_; }
+    /// Makes the window's GL context current on this thread (backends that draw into it start so); false with the
+    /// driver's reason.
+    bool MakeContextCurrent(std::string& error);
     /// The GLSL version line the context takes ("#version 330 core").
     const char* glslVersion() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
     bool gles() const { return gles_; }
@@ -59,8 +60,10 @@ public:
     ListenerId AddSuspendListener(SuspendListener listener);
     void RemoveSuspendListener(ListenerId id);
 
-    /// Drains SDL's queue: listeners see every event; returns false once the window was asked to close.
+    /// Drains the event queue: listeners see every event; returns false once the window was asked to close.
     bool PumpEvents();
+    /// Sleeps until an event is queued or `milliseconds` have passed, and leaves the event for `PumpEvents`.
+    void WaitForEvents(int milliseconds);
     bool quitRequested() const { return quit_requested_; }
     void RequestQuit() { quit_requested_ = true; }
     /// True while the window is minimised or without focus.
@@ -83,23 +86,22 @@ public:
     /// Shows or hides the pointer; `relative` captures it for mouse look (motion without a cursor at the edges).
     void SetCursor(bool visible, bool relative);
 
+    /// Shows the frame drawn into the back buffer.
     void SwapBuffers();
 
 private:
-    Window(SDL_Window* window, void* context, bool gles);
-    void HandleWindowEvent(const SDL_Event& event);
+    struct Parts;
+    Window(std::unique_ptr<Parts> parts, bool gles);
+    void HandleWindowEvent(const NativeEvent& event);
     void SetSuspended(bool suspended);
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
+    std::unique_ptr<Parts> parts_;
     bool gles_ = false;
     bool quit_requested_ = false;
     bool suspended_ = false;
     bool minimised_ = false;
     bool focused_ = true;
     ListenerId next_id_ = 1;
-    struct Listeners;
-    std::unique_ptr<Listeners> listeners_;
 };
 
 } // namespace rh

@@ -17,7 +17,7 @@ if(EXISTS ${RH_IMGUI_GLES_BACKEND} AND TARGET PkgConfig::glesv2)
         PRIVATE_DEPS
             PkgConfig::imgui
             PkgConfig::glesv2
-            SDL2::SDL2
+            rh_platform_window
     )
     target_compile_definitions(rh_platform_ui_imgui_gles PRIVATE IMGUI_IMPL_OPENGL_ES3)
     # The backend's header sits with the installed headers, not beside the source; the library's own code is not

@@ -1,10 +1,10 @@
 #include "platform/ui/ImGuiUiBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Window.h"
 #include "platform/ui/ImGuiWidgetPainter.h"
 #include "platform/ui/Label.h"
 
-#include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <imgui_freetype.h>
@@ -39,17 +39,14 @@ private:
 
 } // namespace
 
-ImGuiUiBackend::ImGuiUiBackend(SDL_Window* window, const ImGuiUiBackendConfig& config)
+ImGuiUiBackend::ImGuiUiBackend(const Window& window, const ImGuiUiBackendConfig& config)
     : window_(window), config_(config) {}
 
-std::unique_ptr<ImGuiUiBackend> ImGuiUiBackend::Create(SDL_Window* window, void* gl_context,
-                                                       const ImGuiUiBackendConfig& config, std::string& error) {
-    if (window == nullptr || gl_context == nullptr) {
-        error = "the interface needs a window with an OpenGL context";
-        return nullptr;
-    }
-    if (SDL_GL_MakeCurrent(window, gl_context) != 0) {
-        error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
+std::unique_ptr<ImGuiUiBackend> ImGuiUiBackend::Create(Window& window, const ImGuiUiBackendConfig& config,
+                                                       std::string& error) {
+    std::string reason;
+    if (!window.MakeContextCurrent(reason)) {
+        error = "cannot make the OpenGL context current: " + reason;
         return nullptr;
     }
     std::unique_ptr<ImGuiUiBackend> backend(new ImGuiUiBackend(window, config));
@@ -197,12 +194,10 @@ void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
         frame_pending_ = false;
         return;
     }
-    int width = 0;
-    int height = 0;
-    int drawable_width = 0;
-    int drawable_height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_GL_GetDrawableSize(window_, &drawable_width, &drawable_height);
+    const int width = window_.width();
+    const int height = window_.height();
+    const int drawable_width = window_.drawableWidth();
+    const int drawable_height = window_.drawableHeight();
     if (width <= 0 || height <= 0 || drawable_width <= 0 || drawable_height <= 0) {
         frame_pending_ = false;
         return;
@@ -211,11 +206,12 @@ void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DisplayFramebufferScale =
         ImVec2(pixels_per_unit, static_cast<float>(drawable_height) / static_cast<float>(height));
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    io.DeltaTime = last_counter_ != 0 ? std::max(static_cast<float>(static_cast<double>(now - last_counter_) /
-                                                                    static_cast<double>(SDL_GetPerformanceFrequency())),
-                                                 1e-4f)
-                                      : 1.0f / 60.0f;
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    io.DeltaTime = last_counter_ != 0
+                       ? std::max(static_cast<float>(static_cast<double>(now - last_counter_) * 1e-9), 1e-4f)
+                       : 1.0f / 60.0f;
     last_counter_ = now;
 
     ImGui_ImplOpenGL3_NewFrame();

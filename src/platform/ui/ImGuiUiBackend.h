@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
-struct SDL_Window;
 struct ImGuiContext;
 
 namespace rh {
+
+class Window;
 
 /// An image of the interface atlas: a renderer texture and the part of it the sprite uses (v grows upwards).
 struct UiSpriteImage {
@@ -43,9 +44,10 @@ struct ImGuiUiBackendConfig {
 class ImGuiUiBackend final : public UiBackend {
 public:
     /// Makes the window's GL context current, starts the GUI with its OpenGL3 backend on it and bakes the first
-    /// atlas; null with a one-line reason in `error` when the font or the GL backend fails.
-    static std::unique_ptr<ImGuiUiBackend> Create(SDL_Window* window, void* gl_context,
-                                                  const ImGuiUiBackendConfig& config, std::string& error);
+    /// atlas; null with a one-line reason in `error` when the font or the GL backend fails. The window must outlive
+    /// the backend.
+    static std::unique_ptr<ImGuiUiBackend> Create(Window& window, const ImGuiUiBackendConfig& config,
+                                                  std::string& error);
     ~ImGuiUiBackend() override;
     ImGuiUiBackend(const ImGuiUiBackend&) = delete;
     ImGuiUiBackend& operator=(const ImGuiUiBackend&) = delete;
@@ -73,13 +75,13 @@ public:
     void SetSpriteResolver(SpriteResolver resolver) { sprite_resolver_ = std::move(resolver); }
 
 private:
-    ImGuiUiBackend(SDL_Window* window, const ImGuiUiBackendConfig& config);
+    ImGuiUiBackend(const Window& window, const ImGuiUiBackendConfig& config);
     bool LoadFontFile(std::string& error);
     bool BuildAtlas(std::string& error);
     /// Grows the glyph set and the baking size for this frame's labels; true when the atlas must be rebuilt.
     bool NeedsRebuild(const std::vector<UiDrawItem>& items);
 
-    SDL_Window* window_;
+    const Window& window_;
     ImGuiUiBackendConfig config_;
     std::vector<unsigned char> font_data_;
     UiGlyphSet glyphs_;
@@ -89,7 +91,7 @@ private:
     float text_scale_ = 1.0f;
     int atlas_builds_ = 0;
     bool frame_pending_ = false;
-    std::uint64_t last_counter_ = 0;
+    std::uint64_t last_counter_ = 0; // steady-clock nanoseconds at the last frame; 0 before the first
     bool gl_backend_ = false;
     SpriteResolver sprite_resolver_;
     ::ImGuiContext* context_ = nullptr;

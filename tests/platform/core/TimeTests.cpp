@@ -30,8 +30,9 @@ TEST(Time, FixedStepsFollowScaledTime) {
     const Case cases[] = {
         {1.0f / 60.0f, 1.0f, 60, 50},                              // 50 steps per second of game time
         {1.0f / 60.0f, 0.5f, 60, 25}, {1.0f / 60.0f, 0.0f, 60, 0}, // frozen: no physics at all
-        {0.2f, 1.0f, 5, 25},                                       // a slow frame catches up with at most 5 steps
-        {1.0f, 1.0f, 2, 10}, // a stall is cut: the backlog is dropped, not run later
+        {0.2f, 1.0f, 5, 25}, // a slow frame counts as the longest frame, 0.1 s: 5 steps
+        {0.1f, 2.0f, 5, 25}, // a fast-forwarded frame catches up with at most 5 steps
+        {1.0f, 1.0f, 2, 10}, // a stall is cut to the longest frame: the rest is dropped, not run later
     };
     for (const Case& c : cases) {
         TestScene scene(1, c.frame_time);
@@ -59,6 +60,16 @@ TEST(Time, ClocksOfAFrame) {
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.05f);
     EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0f, 1e-5f);
+}
+
+TEST(Time, AStallCountsAsTheLongestFrameOnEveryClock) {
+    TestScene scene(1, 5.0f);
+    scene.Step(2);
+    EXPECT_FLOAT_EQ(Time::kMaximumDeltaTime, 0.1f) << "the frame time windowed play is cut to";
+    EXPECT_FLOAT_EQ(Time::deltaTime(), Time::kMaximumDeltaTime);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), Time::kMaximumDeltaTime);
+    EXPECT_NEAR(Time::time(), 2 * Time::kMaximumDeltaTime, 1e-6f);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2 * Time::kMaximumDeltaTime, 1e-6f);
 }
 
 } // namespace

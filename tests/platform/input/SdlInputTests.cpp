@@ -1,6 +1,10 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
+#include "platform/render/LsanSuppressions.h"
+#include "platform/render/NativeEvent.h"
+#include "platform/render/Window.h"
+#include "platform/render/XvfbDisplay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiRoot.h"
@@ -13,6 +17,11 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+// The window test loads the GL driver, whose keep-for-good allocations the leak checker is told of.
+extern "C" const char* __lsan_default_suppressions() {
+    return rh::test::GlLeakSuppressionText();
+}
 
 namespace rh {
 namespace {
@@ -154,7 +163,7 @@ TEST(SdlInputSourceTest, DeviceEventsBecomeEngineEventsInScreenPixels) {
     for (const Case& test_case : cases) {
         SdlInputSource source;
         source.SetScreen(kWindow, kPixelScale);
-        source.HandleEvent(test_case.event);
+        source.HandleEvent(NativeEvent{test_case.event});
         std::vector<InputEvent> events;
         source.Gather(1, events);
         EXPECT_EQ(Describe(events), Describe(test_case.expected)) << test_case.what;
@@ -162,6 +171,39 @@ TEST(SdlInputSourceTest, DeviceEventsBecomeEngineEventsInScreenPixels) {
         source.Gather(2, events);
         EXPECT_TRUE(events.empty()) << test_case.what << ": delivered once";
     }
+}
+
+TEST(SdlInputSourceTest, ASourceOnAWindowHearsItsPumpUntilItGoes) {
+    static test::XvfbDisplay display;
+    if (!display.ok()) {
+        GTEST_SKIP() << "no X server for the window test: " << display.reason();
+    }
+    WindowConfig config;
+    config.hidden = true;
+    config.resizable = false;
+    config.width = 320;
+    config.height = 180;
+    WindowOpenResult opened = Window::Open(config);
+    if (!opened.window) {
+        GTEST_SKIP() << "no window: " << opened.error;
+    }
+    Window& window = *opened.window;
+    window.PumpEvents();
+    {
+        SdlInputSource source(&window);
+        SDL_Event press = MouseButton(true, 10, 20);
+        SDL_PushEvent(&press);
+        EXPECT_TRUE(window.PumpEvents());
+        std::vector<InputEvent> events;
+        source.Gather(1, events);
+        // Sized by the window: 180 units high at one pixel each.
+        EXPECT_EQ(Describe(events),
+                  Describe({InputEvent::MouseMove({10.5f, 159.5f}, {0, 0}), InputEvent::KeyDown(KeyCode::Mouse0)}));
+    }
+    // The source has left the pump: under the address sanitizer a listener left behind fails here.
+    SDL_Event release = MouseButton(false, 10, 20);
+    SDL_PushEvent(&release);
+    EXPECT_TRUE(window.PumpEvents());
 }
 
 struct SdlInputStateTest : ::testing::Test {
@@ -175,7 +217,7 @@ struct SdlInputStateTest : ::testing::Test {
     }
     ~SdlInputStateTest() override { input.RemoveSource(&source); }
 
-    void Send(const SDL_Event& event) { source.HandleEvent(event); }
+    void Send(const SDL_Event& event) { source.HandleEvent(NativeEvent{event}); }
 };
 
 TEST_F(SdlInputStateTest, MouseIsOneTouchWithPhaseDeltaAndDoubleTap) {
@@ -301,8 +343,8 @@ struct SdlGamepadTest : ::testing::Test {
 
     void Pump() {
         SDL_JoystickUpdate();
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
+        NativeEvent event{};
+        while (SDL_PollEvent(&event.sdl) != 0) {
             source.HandleEvent(event);
         }
         events.clear();
@@ -349,7 +391,7 @@ TEST_F(SdlGamepadTest, PadsComeAndGoAndAGonePadReleasesWhatItHeld) {
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = instance;
-    source.HandleEvent(removed);
+    source.HandleEvent(NativeEvent{removed});
     events.clear();
     source.Gather(0, events);
     EXPECT_EQ(source.Gamepads().Count(), 0);

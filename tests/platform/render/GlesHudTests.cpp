@@ -64,8 +64,7 @@ TEST(GlesHud, SceneAndHudDrawInAnOpenGlEsContext) {
     ASSERT_TRUE(renderer.ok()) << renderer.error();
     renderer.SetOutputSize(kWidth, kHeight);
     std::string error;
-    std::unique_ptr<ImGuiUiBackend> hud =
-        ImGuiUiBackend::Create(window.sdlWindow(), window.glContext(), {.glsl_version = window.glslVersion()}, error);
+    std::unique_ptr<ImGuiUiBackend> hud = ImGuiUiBackend::Create(window, {.glsl_version = window.glslVersion()}, error);
     ASSERT_NE(hud, nullptr) << error;
     UiSystem& ui = Engine::Current().Service<UiSystem>();
     ui.SetScreen(Vector2(kWidth, kHeight), 96.0f);

@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Window.h"
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/UiSystem.h"
 #include "support/TestScene.h"
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ public:
         return *screen;
     }
     const std::string& error() const { return error_; }
-    SDL_Window* window() const { return window_; }
-    void* context() const { return context_; }
+    Window& window() const { return *window_; }
 
 private:
     HudScreen() {
@@ -47,23 +46,18 @@ private:
         }
         ::setenv("DISPLAY", display.name().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error_ = std::string("SDL cannot open the display: ") + SDL_GetError();
+        WindowConfig config;
+        config.title = "hud test";
+        config.width = kWidth;
+        config.height = kHeight;
+        config.resizable = false;
+        config.hidden = true;
+        WindowOpenResult opened = Window::Open(config);
+        if (!opened.window) {
+            error_ = opened.error;
             return;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window_ = SDL_CreateWindow("hud test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_ == nullptr) {
-            error_ = std::string("no window: ") + SDL_GetError();
-            return;
-        }
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) {
-            error_ = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-        }
+        window_ = std::move(opened.window);
     }
     static test::XvfbDisplay& Display() {
         static test::XvfbDisplay display;
@@ -71,8 +65,7 @@ private:
     }
 
     std::string error_;
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
+    std::unique_ptr<Window> window_;
 };
 
 using Pixels = std::vector<std::array<std::uint8_t, 4>>;
@@ -89,7 +82,7 @@ struct HudRenderTest : ::testing::Test {
             GTEST_SKIP() << "no display for the HUD test: " << screen.error();
         }
         std::string error;
-        hud = ImGuiUiBackend::Create(screen.window(), screen.context(), {}, error);
+        hud = ImGuiUiBackend::Create(screen.window(), {}, error);
         ASSERT_NE(hud, nullptr) << error;
         scene = std::make_unique<TestScene>();
         UiSystem& ui = Engine::Current().Service<UiSystem>();
