@@ -4,6 +4,7 @@
 #include "frontend/IntroSession.h"
 #include "frontend/MinimapSession.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 #include "railway/StationCheckSession.h"
@@ -369,6 +370,7 @@ private:
     /// it belongs to the stored job.
     void TidySavedVehicles();
     static void ClearJobKeys();
+    void LeaveStuckCheckpoint();
     /// Puts a restored vehicle at its saved pose, or at the stored city's checkpoint when that pose is unusable.
     void PlaceSavedVehicle(Transform& placed, int id, bool locomotive);
     /// Fades `w` to transparent over the duration; `deactivate` also switches its object off at the end.
@@ -383,6 +385,9 @@ private:
 
     /// The job under way has been paid; its record is gone from the store and no save writes it again.
     bool job_paid_ = false;
+    /// The checkpoint the last rescue went back to and where it put the locomotive; a checkpoint passed clears it.
+    Ref<Transform> last_rescue_checkpoint_;
+    Vector3 last_rescue_position_{0.0f};
     // The fixed-step clock up to which play time has been booked, and the engine whose clock that is.
     static inline float booked_gameplay_time_ = 0.0f;
     static inline const void* booked_clock_ = nullptr;

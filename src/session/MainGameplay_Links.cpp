@@ -123,6 +123,7 @@ void MainGameplay::CheckpointZone(LastPosSpawnPoint* checkpoint) {
     trainLastPos = checkpoint->TrainPos;
     vagonLastPos = checkpoint->VagonPos;
     current_station_id = checkpoint->current_station_id;
+    last_rescue_checkpoint_.Reset();
     // The station and the distance left are stored together, and with a job under way its whole record with the
     // new checkpoint's poses, so a restart resumes from here.
     StoreTransaction transaction(Preferences::Current());

@@ -1,13 +1,16 @@
 #include "cameras/CameraControl.h"
 #include "cameras/CarCameras.h"
+#include "frontend/Popup.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Templates.h"
 #include "platform/rail/RailCoupler.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/Localization.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
+#include "session/TrainStation.h"
 #include "store/Level.h"
 #include "train/TrainAISpawnPoint.h"
 #include "train/TrainControlAnimated.h"
@@ -24,6 +27,8 @@ constexpr int kFirstWagonSetId = 16;
 constexpr int kLastWagonSetId = 29;
 constexpr int kCargoCount = 14;
 constexpr int kCityCount = 8;
+// A rescue that finds the locomotive this close to where the previous rescue put it made no way since.
+constexpr float kStuckRadius = 30.0f;
 
 // The wagon set a stored job hauls, or -1 when the stored job keys name no job.
 int StoredJobSet() {
@@ -146,6 +151,7 @@ void MainGameplay::TidySavedVehicles() {
 }
 
 void MainGameplay::Resque2() {
+    LeaveStuckCheckpoint();
     if (train) {
         Destroy(&train->gameObject());
     }
@@ -171,6 +177,38 @@ void MainGameplay::Resque2() {
     current_point_unload.Reset();
 
     RestoreSavedVehicles(false, true);
+    last_rescue_checkpoint_ = trainLastPos;
+    last_rescue_position_ = train ? train->transform().Position() : Vector3(0.0f);
+}
+
+// A rescue puts the train back at the last checkpoint; when the train has made no way since the previous rescue
+// there, that checkpoint traps it. The next rescue goes back to the city's station instead, and when even the
+// station traps it, the job is given up so the game can go on.
+void MainGameplay::LeaveStuckCheckpoint() {
+    const TrainController* locomotive = train.Get();
+    const bool stuck = last_rescue_checkpoint_ && last_rescue_checkpoint_ == trainLastPos && locomotive != nullptr &&
+                       glm::length(locomotive->transform().Position() - last_rescue_position_) < kStuckRadius;
+    if (!stuck || !current_job) {
+        return;
+    }
+    const TrainStation* station = current_station_id >= 0 && current_station_id < int(train_stations.size())
+                                      ? train_stations[current_station_id].Get()
+                                      : nullptr;
+    Transform* station_pose = station != nullptr ? station->train_last_pos.Get() : nullptr;
+    if (station_pose != nullptr && station_pose != trainLastPos.Get()) {
+        Log::Warning("Rescue: the train is stuck at its checkpoint; it goes back to the station of city {}",
+                     current_station_id);
+        trainLastPos = station_pose;
+        vagonLastPos = station->vagon_last_pos;
+        SaveJobRecord();
+        return;
+    }
+    Log::Warning("Rescue: the train is stuck at the station of city {}; the job is cancelled", current_station_id);
+    CancelJob();
+    SaveGame();
+    if (Popup* message = popup.Get()) {
+        message->Go(Localization::Get("hud_job_cancelled_stuck"), 0);
+    }
 }
 
 void MainGameplay::ChangeTrain() {

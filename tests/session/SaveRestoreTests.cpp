@@ -2,6 +2,7 @@
 #include "SessionCoreFixture.h"
 #include "platform/core/Log.h"
 #include "session/Job.h"
+#include "session/TrainStation.h"
 #include "train/TrainAISpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 
@@ -244,6 +245,47 @@ TEST_F(RestoreSession, RescueRebuildsAtTheSavedPosesKeepingXp) {
     const std::vector<GameObject*> objects = GameObject::FindGameObjectsWithTag("Untagged");
     const auto jobs = std::count_if(objects.begin(), objects.end(), [](GameObject* o) { return o->Name() == "Job"; });
     EXPECT_EQ(jobs, 1);
+}
+
+// A rescue that finds the train where the previous one put it goes back to the city's station, and from there gives
+// the job up: a save can never trap the train at one checkpoint.
+TEST_F(RestoreSession, RescuesWithoutProgressFallBackToTheStationThenGiveTheJobUp) {
+    LogCapture log;
+    SessionCoreFixture f([] {
+        SaveAJob();
+        RegisterVehicles();
+    });
+    GameObject& station_object = f.scene.Create("TrainStation2");
+    TrainStation& station = station_object.AddComponent<TrainStation>();
+    station.id = 2;
+    station.train_last_pos = &f.scene.Create("station_train").transform();
+    station.train_last_pos->SetPosition(Vector3(0.0f, 0.0f, 100.0f));
+    station.vagon_last_pos = &f.scene.Create("station_wagons").transform();
+    station.vagon_last_pos->SetPosition(Vector3(0.0f, 0.0f, 80.0f));
+    f.main->train_stations.assign(8, nullptr);
+    f.main->train_stations[2] = &station;
+    f.main->trainLastPos = &f.scene.Create("checkpoint_train").transform();
+    f.main->trainLastPos->SetPosition(Vector3(0.0f, 0.0f, 380.0f));
+    f.main->vagonLastPos = &f.scene.Create("checkpoint_wagons").transform();
+    f.main->vagonLastPos->SetPosition(Vector3(0.0f, 0.0f, 360.0f));
+
+    f.main->Resque2();
+    f.scene.Step(1);
+    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 380.0f) << "the first rescue goes to the checkpoint";
+
+    f.main->Resque2();
+    f.scene.Step(1);
+    EXPECT_TRUE(log.Contains("stuck at its checkpoint"));
+    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f) << "no way made: back to the station";
+    ASSERT_TRUE(f.main->current_job);
+    EXPECT_FLOAT_EQ(f.main->vagoane->transform().Position().z, 80.0f);
+
+    f.main->Resque2();
+    f.scene.Step(1);
+    EXPECT_TRUE(log.Contains("the job is cancelled"));
+    EXPECT_FALSE(f.main->current_job);
+    EXPECT_EQ(Level::GetOwnedVehicle(17), 0);
+    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f);
 }
 
 TEST(GarageSwap, NewLocomotiveTakesTheOldOnesPlaceAndTheSessionIsSaved) {
