@@ -59,6 +59,26 @@ void ExpectPaidAsReported(const AutopilotSummary& summary) {
     }
 }
 
+// `jobs` jobs are paid and the last one's finish panel is closed (the autopilot is on its way to a job point again),
+// so a next autopilot starts on a clean dashboard.
+bool Delivered(const Autopilot& pilot, int jobs) {
+    return Level::GetJobsDone() == jobs && pilot.CurrentPhase() == Autopilot::Phase::ToJobPoint;
+}
+
+// The shortest hauls keep a real-world run short: a city or two along the ring.
+void DeliverTheNearestFreightJob(TestScene& scene) {
+    Autopilot freight({.job_city = {},
+                       .cargo = AutopilotOptions::Cargo::Freight,
+                       .pick = AutopilotOptions::Pick::Nearest,
+                       .stall_seconds = 120.0f});
+    ASSERT_TRUE(Play(
+        scene, freight, [&freight] { return Delivered(freight, 1); }, 40 * kMinute))
+        << Autopilot::PhaseName(freight.CurrentPhase()) << " / " << freight.Doing();
+    ASSERT_EQ(freight.Summary().jobs.size(), 1u);
+    EXPECT_LT(freight.Summary().jobs[0].cargo, 8);
+    ExpectPaidAsReported(freight.Summary());
+}
+
 // The real world from a fresh store: the first run's pages, a freight job, then a passenger job with its
 // boarding platform, a halt and the destination.
 TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
@@ -68,24 +88,14 @@ TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
     Preferences::Use(MakeMemoryStore());
     SceneManager::LoadScene("Gameplay");
 
-    // The shortest hauls keep the test short: a city or two along the ring.
-    Autopilot freight({.job_city = {},
-                       .cargo = AutopilotOptions::Cargo::Freight,
-                       .pick = AutopilotOptions::Pick::Nearest,
-                       .stall_seconds = 120.0f});
-    ASSERT_TRUE(Play(
-        scene, freight, [] { return Level::GetJobsDone() == 1; }, 40 * kMinute))
-        << Autopilot::PhaseName(freight.CurrentPhase()) << " / " << freight.Doing();
-    ASSERT_EQ(freight.Summary().jobs.size(), 1u);
-    EXPECT_LT(freight.Summary().jobs[0].cargo, 8);
-    ExpectPaidAsReported(freight.Summary());
+    ASSERT_NO_FATAL_FAILURE(DeliverTheNearestFreightJob(scene));
 
     Autopilot passengers({.job_city = {},
                           .cargo = AutopilotOptions::Cargo::Passengers,
                           .pick = AutopilotOptions::Pick::Nearest,
                           .stall_seconds = 120.0f});
     ASSERT_TRUE(Play(
-        scene, passengers, [] { return Level::GetJobsDone() == 2; }, 60 * kMinute))
+        scene, passengers, [&passengers] { return Delivered(passengers, 2); }, 60 * kMinute))
         << Autopilot::PhaseName(passengers.CurrentPhase()) << " / " << passengers.Doing();
     ASSERT_EQ(passengers.Summary().jobs.size(), 1u);
     EXPECT_GE(passengers.Summary().jobs[0].cargo, 8);
@@ -104,16 +114,8 @@ TEST(AutopilotGameplay, RichestDeviceRangeLoadsTheFarHalfAndDelivers) {
     Level::SetDeviceRange(3);
     SceneManager::LoadScene("Gameplay");
 
-    Autopilot freight({.job_city = {},
-                       .cargo = AutopilotOptions::Cargo::Freight,
-                       .pick = AutopilotOptions::Pick::Nearest,
-                       .stall_seconds = 120.0f});
-    ASSERT_TRUE(Play(
-        scene, freight, [] { return Level::GetJobsDone() == 1; }, 40 * kMinute))
-        << Autopilot::PhaseName(freight.CurrentPhase()) << " / " << freight.Doing();
+    ASSERT_NO_FATAL_FAILURE(DeliverTheNearestFreightJob(scene));
     EXPECT_NE(SceneManager::GetSceneByName("MapB"), nullptr);
-    ASSERT_EQ(freight.Summary().jobs.size(), 1u);
-    ExpectPaidAsReported(freight.Summary());
     Preferences::Reset();
 }
 

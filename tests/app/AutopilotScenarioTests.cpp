@@ -41,6 +41,11 @@ void OfferAtStation0(TestLayout& layout, const std::vector<OfferedJob>& jobs) {
     }
 }
 
+// The best-paid job is freight to the next city, cargo 2 for 7000 coins.
+const std::vector<OfferedJob> kFreightToCityOne = {
+    {3, 2, 4000}, {2, 1, 7000}, {9, 3, 6000}, {4, 5, 3600}, {5, 4, 3700}, {6, 6, 3800}, {7, 7, 3900}, {8, 2, 4100},
+};
+
 // Runs frames with the autopilot deciding after each, until `done` holds or the budget is spent; counts the
 // frames the train ran over the speed limit.
 bool Play(TestLayout& layout, Autopilot& pilot, const std::function<bool()>& done, int max_frames,
@@ -86,14 +91,7 @@ int Visits(const AutopilotSummary& summary, std::string_view panel) {
 TEST(AutopilotScenario, FreightJobFromTheJobPointToThePaidDelivery) {
     TestScene scene(11);
     TestLayout layout(scene);
-    OfferAtStation0(layout, {{3, 2, 4000},
-                             {2, 1, 7000},
-                             {9, 3, 6000},
-                             {4, 5, 3600},
-                             {5, 4, 3700},
-                             {6, 6, 3800},
-                             {7, 7, 3900},
-                             {8, 2, 4100}});
+    OfferAtStation0(layout, kFreightToCityOne);
     Autopilot pilot;
     int frames_over_limit = 0;
     ASSERT_TRUE(Play(
@@ -164,14 +162,7 @@ TEST(AutopilotScenario, PressesGoThroughTheTouchScreen) {
 TEST(AutopilotScenario, FirstRunAnswersTheTutorialsAndGoesOnToTheNextJob) {
     TestScene scene(15);
     TestLayout layout(scene, {.firsttime = 0});
-    OfferAtStation0(layout, {{3, 2, 4000},
-                             {2, 1, 7000},
-                             {9, 3, 6000},
-                             {4, 5, 3600},
-                             {5, 4, 3700},
-                             {6, 6, 3800},
-                             {7, 7, 3900},
-                             {8, 2, 4100}});
+    OfferAtStation0(layout, kFreightToCityOne);
     Autopilot pilot;
     int frames_over_limit = 0;
     ASSERT_TRUE(Play(
@@ -328,14 +319,7 @@ TEST(AutopilotScenario, AJobKilledAtAnyWriteIsPaidExactlyOnce) {
                                           Level::SetTotalCoins(100);
                                       }});
             first_run = &layout;
-            OfferAtStation0(layout, {{3, 2, 4000},
-                                     {2, 1, 7000},
-                                     {9, 3, 6000},
-                                     {4, 5, 3600},
-                                     {5, 4, 3700},
-                                     {6, 6, 3800},
-                                     {7, 7, 3900},
-                                     {8, 1, 4100}});
+            OfferAtStation0(layout, kFreightToCityOne);
             Autopilot pilot;
             ASSERT_TRUE(Play(
                 layout, pilot, [&] { return killable->Dead(); }, 15 * 60 * kSecond))
