@@ -1,11 +1,17 @@
 #include "RailhaulProcess.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
+#include "content/rig/GameplayRig.h"
+#include "content/world/WorldLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/store/PreferencesStore.h"
+#include "session/Job.h"
+#include "session/MainGameplay.h"
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "train/TrainController.h"
+#include "train/Vagoane.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +122,59 @@ TEST(AutopilotGameplay, RichestDeviceRangeLoadsTheFarHalfAndDelivers) {
 
     ASSERT_NO_FATAL_FAILURE(DeliverTheNearestFreightJob(scene));
     EXPECT_NE(SceneManager::GetSceneByName("MapB"), nullptr);
+    Preferences::Reset();
+}
+
+// A job saved with its wagons coupled comes back with the set standing behind the locomotive at the checkpoint.
+// At the checkpoint on the steepest grade, uncoupled wagons would roll away downhill faster than a locomotive
+// backs onto them; they stand braked where they were put, and the autopilot couples again.
+TEST(AutopilotGameplay, WagonsRestoredOnTheSteepestCheckpointWaitThereToBeCoupled) {
+    const std::shared_ptr<const WorldDescription> world = SharedWorld();
+    ASSERT_NE(world, nullptr);
+    const RailZone* steepest = nullptr;
+    for (const RailZone& zone : world->rail.zones) {
+        if (zone.component == ZoneComponent::LastPosSpawnPoint &&
+            (steepest == nullptr || std::abs(zone.train_pos.position.y - zone.vagon_pos.position.y) >
+                                        std::abs(steepest->train_pos.position.y - steepest->vagon_pos.position.y))) {
+            steepest = &zone;
+        }
+    }
+    ASSERT_NE(steepest, nullptr);
+    ASSERT_GT(std::abs(steepest->train_pos.position.y - steepest->vagon_pos.position.y), 0.1f) << "no grade at all";
+
+    TestScene scene(24);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    Level::SetFirstTimeTutorial(1);
+    Level::SetSavedOnce(1);
+    Level::SetOwnedVehicle(0, 1);
+    Level::SetOwnedVehicle(16, 1);
+    Level::SetJobCargo(0);
+    Level::SetJobDestCity((steepest->city_id + 2) % 8);
+    Level::SetJobReward(5000);
+    Level::SetJobDistance(2000.0f);
+    Level::SetCurrentStationId(steepest->city_id);
+    for (const auto& [id, pose] : {std::pair{0, steepest->train_pos}, std::pair{16, steepest->vagon_pos}}) {
+        Level::SetVehiclePos(id, pose.position.x, pose.position.y, pose.position.z);
+        Level::SetVehicleRot(id, 0.0f, pose.yaw_degrees, 0.0f);
+    }
+    SceneManager::LoadScene("Gameplay");
+    scene.Step(2);
+    const GameplayRig* rig = GameplayRigAccess::Find();
+    ASSERT_NE(rig, nullptr);
+    MainGameplay& main = *rig->main;
+    ASSERT_TRUE(main.current_job) << "the saved job comes back";
+    ASSERT_TRUE(main.vagoane && !main.vagoane->vagoane.empty() && main.vagoane->vagoane.front());
+    const Ref<Vagon> first_wagon = main.vagoane->vagoane.front();
+    const Vector3 placed = first_wagon->transform().Position();
+
+    scene.Step(20 * 60);
+    EXPECT_LT(glm::length(first_wagon->transform().Position() - placed), 0.5f) << "the standing set rolled away";
+    Autopilot pilot;
+    ASSERT_TRUE(Play(
+        scene, pilot, [&main] { return main.train && main.train->vagons_attached; }, 5 * kMinute))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    EXPECT_TRUE(pilot.Summary().stalls.empty());
     Preferences::Reset();
 }
 

@@ -445,30 +445,41 @@ std::int64_t Autopilot::FingerFor(const InputController& control) const {
 }
 
 // Progress is a change of what the autopilot is doing or getting closer to where it is going; neither for long
-// enough is a stall, reported and answered with a rescue to the last checkpoint.
+// enough is a stall, reported and answered with a rescue to the last checkpoint. Coupling and the platform stop
+// are short ways: one that goes back and forth far longer than a stall without ending is a stall too, however
+// much it seems to move.
 void Autopilot::CheckProgress() {
+    constexpr double kShortPhaseStalls = 5.0;
+    if (phase_ != watched_phase_) {
+        watched_phase_ = phase_;
+        phase_since_s_ = clock_s_;
+    }
+    const bool short_phase = phase_ == Phase::ToWagons || phase_ == Phase::ToPlatform;
+    const bool overlong = short_phase && clock_s_ - phase_since_s_ > kShortPhaseStalls * options_.stall_seconds;
     const std::uint64_t key = (static_cast<std::uint64_t>(phase_) << 56) ^ (static_cast<std::uint64_t>(leg_) << 48) ^
                               (static_cast<std::uint64_t>(answers_) << 20) ^
                               static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target_zone_.Get()));
-    if (key != progress_key_ || to_go_ < best_to_go_ - 1.0f) {
+    if (!overlong && (key != progress_key_ || to_go_ < best_to_go_ - 1.0f)) {
         progress_key_ = key;
         best_to_go_ = to_go_;
         last_progress_s_ = clock_s_;
         return;
     }
-    if (clock_s_ - last_progress_s_ < options_.stall_seconds) {
+    if (!overlong && clock_s_ - last_progress_s_ < options_.stall_seconds) {
         return;
     }
     const TrainController* train = main_->train.Get();
     Stall stall;
     stall.at_s = clock_s_;
     stall.phase = std::string(PhaseName(phase_));
-    stall.detail = fmt::format("no progress for {:.0f} s ({}): {:.0f} m to go, speed {:.1f}, limit {}",
-                               clock_s_ - last_progress_s_, doing_, to_go_, train != nullptr ? train->speed : 0.0f,
-                               main_->speedLimit);
+    const double stuck_s = overlong ? clock_s_ - phase_since_s_ : clock_s_ - last_progress_s_;
+    stall.detail = fmt::format("{} for {:.0f} s ({}): {:.0f} m to go, speed {:.1f}, limit {}",
+                               overlong ? "not done" : "no progress", stuck_s, doing_, to_go_,
+                               train != nullptr ? train->speed : 0.0f, main_->speedLimit);
     Log::Warning("Autopilot stalled while {}: {}", stall.phase, stall.detail);
     summary_.stalls.push_back(std::move(stall));
     last_progress_s_ = clock_s_;
+    phase_since_s_ = clock_s_;
     RequestRescue();
 }
 

@@ -180,6 +180,9 @@ private:
     bool braked_last_step_ = false;
     bool wagons_last_step_ = false;
     std::uint64_t progress_key_ = 0;
+    // The phase the overlong-phase check watches, and since when.
+    Phase watched_phase_ = Phase::WaitSession;
+    double phase_since_s_ = 0.0;
 };
 
 } // namespace rh

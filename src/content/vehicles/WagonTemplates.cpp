@@ -86,6 +86,8 @@ GameObject& BuildWagonSet(const VehicleTables& tables, const WagonSetData& data)
         set.vagoane.emplace_back(&vagon);
 
         auto* vehicle = wagon.GetComponent<RailVehicle>();
+        // A set waits for its locomotive wherever it was left, grade or not.
+        vehicle->hand_brake = true;
         if (ahead != nullptr) {
             wagon.AddComponent<RailCoupler>(ahead, vehicle, spacing);
         }

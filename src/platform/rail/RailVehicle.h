@@ -45,6 +45,9 @@ public:
     float rolling_resistance = 0.002f;
     /// Air resistance, force per (unit per second) squared.
     float air_drag = 3.0f;
+    /// Holds the vehicle, and everything coupled to it, where it stands while no vehicle of its train has driven
+    /// wheels: wagons left standing stay put on a grade, and a coupled locomotive's own brake takes over.
+    bool hand_brake = false;
 
     void AddDrivenWheel(RigidBody& body, float radius);
 

@@ -236,10 +236,14 @@ void RailWorld::StepConsist(RailConsist& consist, float dt) {
     double brake_damping = 0.0; // mass-like: the speed impulse of the wheels' drag per unit of speed
     double speed_limit = std::numeric_limits<double>::max();
     bool frozen = false;
+    bool hand_braked = false;
+    bool driven = false;
     std::optional<double> commanded_speed;
 
     for (RailConsist::Member& member : consist.members) {
         RailVehicle& vehicle = *member.vehicle;
+        hand_braked = hand_braked || vehicle.hand_brake;
+        driven = driven || !vehicle.driven_wheels.empty();
         double vehicle_mass = RailVehicle::kMassWithoutBody;
         if (RigidBody* body = vehicle.ChassisBody()) {
             vehicle_mass = body->mass;
@@ -279,7 +283,7 @@ void RailWorld::StepConsist(RailConsist& consist, float dt) {
         air_drag += vehicle.air_drag;
     }
 
-    if (frozen) {
+    if (frozen || (hand_braked && !driven)) {
         consist.speed = 0.0;
         PoseConsist(consist, dt);
         return;

@@ -8,6 +8,7 @@ namespace rh {
 namespace {
 
 using test::MakeVehicle;
+using test::MakeWagon;
 using test::Rails;
 using test::TestVehicle;
 
@@ -203,6 +204,31 @@ TEST(RailVehicle, GameCodeStopsItDeadByFreezingOrZeroingTheChassis) {
             EXPECT_LT(loco.vehicle->Speed(), 0.1f);
         }
     }
+}
+
+// Wagons left standing on a grade wait there for their locomotive; coupled to it, they roll with it, downhill too.
+TEST(RailVehicle, HandBrakeHoldsStandingWagonsUntilALocomotiveIsCoupled) {
+    TestScene scene(1, test::kStep);
+    const float grade = 0.02f; // steeper than any line of the world
+    const TrackSegmentId line = Rails().Network().AddSegment(test::StraightPoints({0, 0, 0}, 0.0f, 1000.0f, grade),
+                                                             {.start = Vector3(0, grade, 1), .end = std::nullopt});
+    const TestVehicle braked = MakeWagon("braked");
+    const TestVehicle free = MakeWagon("free");
+    braked.vehicle->hand_brake = true;
+    ASSERT_TRUE(braked.vehicle->PlaceOnTrack({line, 500.0f}));
+    ASSERT_TRUE(free.vehicle->PlaceOnTrack({line, 300.0f}));
+    const Vector3 braked_at = braked.object->transform().Position();
+    scene.Step(200);
+    EXPECT_EQ(braked.vehicle->Speed(), 0.0f);
+    EXPECT_LT(glm::length(braked.object->transform().Position() - braked_at), 1e-4f);
+    EXPECT_LT(free.vehicle->Speed(), -0.5f) << "an unbraked wagon rolls down";
+
+    const TestVehicle loco = MakeVehicle("loco");
+    ASSERT_TRUE(loco.vehicle->PlaceOnTrack({line, 485.0f}));
+    loco.object->AddComponent<RailCoupler>(loco.vehicle, braked.vehicle);
+    scene.Step(100);
+    EXPECT_LT(braked.vehicle->Speed(), -0.2f) << "the coupled train runs free downhill";
+    EXPECT_TRUE(braked.vehicle->IsCoupledWith(*loco.vehicle));
 }
 
 } // namespace
