@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rh {
+
+/// A decoded promotion picture, 8-bit RGBA rows from the top.
+struct PromotionPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// The cross-promotion of the main menu: fetches the link text and then the picture from the promotion site (a
+/// setting; empty means no request is made) when created, and completes on the main thread. Everything fetched is
+/// checked before it is kept.
+class FutureAd : public Component {
+public:
+    /// The store key that counts how often the promotion was offered; empty until a good link text arrived. It is
+    /// already the game's own key for it (prefixed and checked), never a key of another stored value.
+    std::string variabila;
+    /// The address the promotion opens: http or https only.
+    std::string link_app;
+    /// Null until the picture arrived and decoded.
+    std::shared_ptr<const PromotionPicture> textura;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+} // namespace rh
