@@ -12,8 +12,10 @@
 #include "traffic/TrafficSession.h"
 #include "train/TrainSession.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rh {
@@ -385,9 +387,22 @@ private:
 
     /// The job under way has been paid; its record is gone from the store and no save writes it again.
     bool job_paid_ = false;
-    /// The checkpoint the last rescue went back to and where it put the locomotive; a checkpoint passed clears it.
-    Ref<Transform> last_rescue_checkpoint_;
-    Vector3 last_rescue_position_{0.0f};
+    /// The rescues of the job under way (cargo, destination): where they found the locomotive, where the last one
+    /// put it, and how many found it stuck.
+    struct Rescues {
+        std::pair<int, int> job{-1, -1};
+        std::vector<Vector3> found;
+        std::optional<Vector3> put;
+        int stuck = 0;
+    };
+    Rescues rescues_;
+    /// The checkpoint passed before the last one, where a train stuck beyond the last one is rescued to.
+    struct CheckpointPoses {
+        Ref<Transform> train;
+        Ref<Transform> wagons;
+        int station_id = 0;
+    };
+    CheckpointPoses checkpoint_before_;
     // The fixed-step clock up to which play time has been booked, and the engine whose clock that is.
     static inline float booked_gameplay_time_ = 0.0f;
     static inline const void* booked_clock_ = nullptr;

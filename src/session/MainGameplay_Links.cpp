@@ -120,10 +120,13 @@ void MainGameplay::CheckpointZone(LastPosSpawnPoint* checkpoint) {
     if (checkpoint == nullptr) {
         return;
     }
+    // A rescue that finds the train trapped beyond this checkpoint goes back to the one before it.
+    if (trainLastPos && checkpoint->TrainPos != trainLastPos) {
+        checkpoint_before_ = {trainLastPos, vagonLastPos, current_station_id};
+    }
     trainLastPos = checkpoint->TrainPos;
     vagonLastPos = checkpoint->VagonPos;
     current_station_id = checkpoint->current_station_id;
-    last_rescue_checkpoint_.Reset();
     // The station and the distance left are stored together, and with a job under way its whole record with the
     // new checkpoint's poses, so a restart resumes from here.
     StoreTransaction transaction(Preferences::Current());

@@ -17,6 +17,10 @@
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace rh {
 
 namespace {
@@ -151,6 +155,8 @@ void MainGameplay::TidySavedVehicles() {
 }
 
 void MainGameplay::Resque2() {
+    const std::optional<Vector3> found_at =
+        train ? std::optional<Vector3>(train->transform().Position()) : std::optional<Vector3>();
     LeaveStuckCheckpoint();
     if (train) {
         Destroy(&train->gameObject());
@@ -177,33 +183,48 @@ void MainGameplay::Resque2() {
     current_point_unload.Reset();
 
     RestoreSavedVehicles(false, true);
-    last_rescue_checkpoint_ = trainLastPos;
-    last_rescue_position_ = train ? train->transform().Position() : Vector3(0.0f);
+    if (found_at) {
+        rescues_.found.push_back(*found_at);
+    }
+    rescues_.put = train ? std::optional<Vector3>(train->transform().Position()) : std::nullopt;
 }
 
-// A rescue puts the train back at the last checkpoint; when the train has made no way since the previous rescue
-// there, that checkpoint traps it. The next rescue goes back to the city's station instead, and when even the
-// station traps it, the job is given up so the game can go on.
+// A rescue puts the train back at the last checkpoint. When the train has made no way since the previous rescue,
+// or is stuck again where an earlier rescue of this job found it (a grade it cannot climb), rescuing it to the same
+// checkpoint would only loop: the first such rescue goes back to the checkpoint passed before the last one, and the
+// next one, or one with no checkpoint before to go to, gives the job up with a message so the game can go on.
+// Passing checkpoints on the way to the same spot is no way made.
 void MainGameplay::LeaveStuckCheckpoint() {
     const TrainController* locomotive = train.Get();
-    const bool stuck = last_rescue_checkpoint_ && last_rescue_checkpoint_ == trainLastPos && locomotive != nullptr &&
-                       glm::length(locomotive->transform().Position() - last_rescue_position_) < kStuckRadius;
-    if (!stuck || !current_job) {
+    const Job* job = current_job.Get();
+    if (locomotive == nullptr || job == nullptr) {
         return;
     }
-    const TrainStation* station = current_station_id >= 0 && current_station_id < int(train_stations.size())
-                                      ? train_stations[current_station_id].Get()
-                                      : nullptr;
-    Transform* station_pose = station != nullptr ? station->train_last_pos.Get() : nullptr;
-    if (station_pose != nullptr && station_pose != trainLastPos.Get()) {
-        Log::Warning("Rescue: the train is stuck at its checkpoint; it goes back to the station of city {}",
-                     current_station_id);
-        trainLastPos = station_pose;
-        vagonLastPos = station->vagon_last_pos;
+    const std::pair<int, int> job_key{job->job_cargo, job->dest_station_id};
+    if (rescues_.job != job_key) {
+        rescues_ = {};
+        rescues_.job = job_key;
+    }
+    const Vector3 here = locomotive->transform().Position();
+    const auto near = [&here](const Vector3& place) { return glm::length(here - place) < kStuckRadius; };
+    const bool no_way = rescues_.put && near(*rescues_.put);
+    const bool same_spot = std::any_of(rescues_.found.begin(), rescues_.found.end(), near);
+    if (!no_way && !same_spot) {
+        return;
+    }
+    ++rescues_.stuck;
+    const CheckpointPoses before = checkpoint_before_;
+    if (rescues_.stuck == 1 && before.train && before.wagons && before.train != trainLastPos) {
+        Log::Warning("Rescue: the train is stuck beyond its checkpoint; it goes back to the checkpoint before");
+        trainLastPos = before.train;
+        vagonLastPos = before.wagons;
+        current_station_id = before.station_id;
+        checkpoint_before_ = {};
         SaveJobRecord();
         return;
     }
-    Log::Warning("Rescue: the train is stuck at the station of city {}; the job is cancelled", current_station_id);
+    Log::Warning("Rescue: the train is stuck again; the job is cancelled");
+    rescues_ = {};
     CancelJob();
     SaveGame();
     if (Popup* message = popup.Get()) {

@@ -3,12 +3,14 @@
 #include "platform/core/Log.h"
 #include "session/Job.h"
 #include "session/TrainStation.h"
+#include "train/LastPosSpawnPoint.h"
 #include "train/TrainAISpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace rh {
@@ -247,45 +249,56 @@ TEST_F(RestoreSession, RescueRebuildsAtTheSavedPosesKeepingXp) {
     EXPECT_EQ(jobs, 1);
 }
 
-// A rescue that finds the train where the previous one put it goes back to the city's station, and from there gives
-// the job up: a save can never trap the train at one checkpoint.
-TEST_F(RestoreSession, RescuesWithoutProgressFallBackToTheStationThenGiveTheJobUp) {
-    LogCapture log;
-    SessionCoreFixture f([] {
-        SaveAJob();
-        RegisterVehicles();
-    });
-    GameObject& station_object = f.scene.Create("TrainStation2");
-    TrainStation& station = station_object.AddComponent<TrainStation>();
-    station.id = 2;
-    station.train_last_pos = &f.scene.Create("station_train").transform();
-    station.train_last_pos->SetPosition(Vector3(0.0f, 0.0f, 100.0f));
-    station.vagon_last_pos = &f.scene.Create("station_wagons").transform();
-    station.vagon_last_pos->SetPosition(Vector3(0.0f, 0.0f, 80.0f));
-    f.main->train_stations.assign(8, nullptr);
-    f.main->train_stations[2] = &station;
-    f.main->trainLastPos = &f.scene.Create("checkpoint_train").transform();
-    f.main->trainLastPos->SetPosition(Vector3(0.0f, 0.0f, 380.0f));
-    f.main->vagonLastPos = &f.scene.Create("checkpoint_wagons").transform();
-    f.main->vagonLastPos->SetPosition(Vector3(0.0f, 0.0f, 360.0f));
+// A rescue that finds the train where the previous one put it, or stuck again where an earlier one found it, goes
+// back to the checkpoint before the last one, and from there gives the job up: a save can never trap the train at
+// one checkpoint. Between rescues the train either stays put or drives off to the same spot and sticks there.
+TEST_F(RestoreSession, RescuesWithoutProgressFallBackToTheCheckpointBeforeThenGiveTheJobUp) {
+    struct Case {
+        const char* name;
+        std::optional<float> sticks_at; // where the train ends before each rescue; none: where it was put
+    };
+    for (const Case& c : {Case{"no way made", std::nullopt}, Case{"stuck on the same spot", 600.0f}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        SessionCoreFixture f([] {
+            SaveAJob();
+            RegisterVehicles();
+        });
+        const auto checkpoint = [&f](const std::string& name, float z) {
+            LastPosSpawnPoint& point = f.scene.Create(name).AddComponent<LastPosSpawnPoint>();
+            point.TrainPos = &f.scene.Create(name + "_train").transform();
+            point.TrainPos->SetPosition(Vector3(0.0f, 0.0f, z));
+            point.VagonPos = &f.scene.Create(name + "_wagons").transform();
+            point.VagonPos->SetPosition(Vector3(0.0f, 0.0f, z - 20.0f));
+            point.current_station_id = 2;
+            return &point;
+        };
+        f.main->CheckpointZone(checkpoint("before", 100.0f));
+        f.main->CheckpointZone(checkpoint("last", 380.0f));
+        const auto rescue = [&] {
+            if (c.sticks_at) {
+                f.Train()->transform().SetPosition(Vector3(0.0f, 0.0f, *c.sticks_at));
+            }
+            f.main->Resque2();
+            f.scene.Step(1);
+        };
 
-    f.main->Resque2();
-    f.scene.Step(1);
-    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 380.0f) << "the first rescue goes to the checkpoint";
+        rescue();
+        EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 380.0f) << "the first rescue goes to the checkpoint";
+        EXPECT_FALSE(log.Contains("stuck beyond its checkpoint"));
 
-    f.main->Resque2();
-    f.scene.Step(1);
-    EXPECT_TRUE(log.Contains("stuck at its checkpoint"));
-    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f) << "no way made: back to the station";
-    ASSERT_TRUE(f.main->current_job);
-    EXPECT_FLOAT_EQ(f.main->vagoane->transform().Position().z, 80.0f);
+        rescue();
+        EXPECT_TRUE(log.Contains("stuck beyond its checkpoint"));
+        EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f) << "back to the checkpoint before";
+        ASSERT_TRUE(f.main->current_job);
+        EXPECT_FLOAT_EQ(f.main->vagoane->transform().Position().z, 80.0f);
 
-    f.main->Resque2();
-    f.scene.Step(1);
-    EXPECT_TRUE(log.Contains("the job is cancelled"));
-    EXPECT_FALSE(f.main->current_job);
-    EXPECT_EQ(Level::GetOwnedVehicle(17), 0);
-    EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f);
+        rescue();
+        EXPECT_TRUE(log.Contains("the job is cancelled"));
+        EXPECT_FALSE(f.main->current_job);
+        EXPECT_EQ(Level::GetOwnedVehicle(17), 0);
+        EXPECT_FLOAT_EQ(f.Train()->transform().Position().z, 100.0f);
+    }
 }
 
 TEST(GarageSwap, NewLocomotiveTakesTheOldOnesPlaceAndTheSessionIsSaved) {
