@@ -51,11 +51,14 @@ std::string UsageText() {
                        "  --seed N           seed of the random generator (0 to {}); default: from the clock\n"
                        "  --data-dir DIR     where saves live; default: $XDG_DATA_HOME/railhaul or\n"
                        "                     ~/.local/share/railhaul\n"
-                       "  --scene NAME       scene to start in (default: Test)\n"
+                       "  --scene NAME       scene to start in (default: Intro, the boot scene)\n"
                        "  --report FILE      write a JSON summary of the run to FILE at exit\n"
                        "  --screenshot FILE  write the frame given by --at-frame as a PNG (needs a window)\n"
                        "  --at-frame N       the frame --screenshot writes (N >= 1; default 1, the first)\n"
-                       "  --quality N        quality preset 0 (fastest) to 4 (best) for this run\n"
+                       "  --quality N        quality preset 0 (fastest) to 4 (best) for this run; wins over\n"
+                       "                     the one the device range chooses\n"
+                       "  --device-range N   device range -1 (very low) to 3 (ultra) for this run; the stored\n"
+                       "                     setting is left as it is\n"
                        "  --bench NAME       run a built-in benchmark and print median and p99 frame times;\n"
                        "                     NAME: render (the render demo scene at 1280x720) or gameplay\n"
                        "                     (with --headless --autopilot: a 10-minute drive at device range 3)\n"
@@ -94,7 +97,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
                                  name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
-                                 name == "--view";
+                                 name == "--view" || name == "--device-range";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -171,6 +174,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                 return UsageError(fmt::format("--quality needs a preset from 0 to 4, not '{}'", value));
             }
             options.quality = *quality;
+        } else if (name == "--device-range") {
+            // The one option that takes a negative number: -1 is the "very low" range.
+            const bool negative = value == "-1";
+            const auto range = negative ? std::optional<int>(-1) : ParseWhole<int>(value);
+            if (!range || *range > 3) {
+                return UsageError(fmt::format("--device-range needs a range from -1 to 3, not '{}'", value));
+            }
+            options.device_range = *range;
         } else if (name == "--bench") {
             if (value != "render" && value != "gameplay") {
                 return UsageError(fmt::format("unknown benchmark '{}'; the benchmarks are: render, gameplay", value));

@@ -15,13 +15,14 @@ struct Options {
     std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until a stop signal
     std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
     std::optional<std::filesystem::path> data_dir; // absent: the default data directory
-    /// The scene to start in; with --autopilot and no --scene, "Gameplay".
-    std::string scene = "Test";
+    /// The scene to start in: the boot scene "Intro", or with --autopilot or --view and no --scene, "Gameplay".
+    std::string scene = "Intro";
     std::optional<std::filesystem::path> report;     // JSON summary written at exit
     std::optional<std::filesystem::path> screenshot; // PNG of frame `at_frame`
     std::int64_t at_frame = 1;                       // 1 is the first frame drawn
     std::optional<std::string> bench;                // a built-in benchmark: "render" or "gameplay"
     std::optional<int> quality;                      // quality preset 0..4 for this run
+    std::optional<int> device_range;                 // device range -1..3 for this run, not stored
     bool autopilot = false;                          // the game plays itself through its controls
     std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
     std::optional<std::string> view;                 // a named view of the Gameplay world the camera is put on

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rh {
 
@@ -99,7 +100,17 @@ struct FrameTally {
     Clock::time_point run_end;
     std::clock_t cpu_start = 0;
     bool failed = false; // a screenshot could not be written
+    std::vector<SceneActivation> scenes;
 };
+
+/// Notes the scene that became active during the frame just run, at the simulated time it happened.
+void NoteActiveScene(std::vector<SceneActivation>& scenes) {
+    const Scene* active = SceneManager::GetActiveScene();
+    if (active == nullptr || (!scenes.empty() && scenes.back().name == active->Name())) {
+        return;
+    }
+    scenes.push_back({active->Name(), static_cast<double>(Time::unscaledTime())});
+}
 
 /// The save the run plays on, in use while this lives, so it closes on every way out, after the window and the
 /// engine are gone.
@@ -126,6 +137,15 @@ public:
     ~SaveInUse() { Preferences::Reset(); }
     SaveInUse(const SaveInUse&) = delete;
     SaveInUse& operator=(const SaveInUse&) = delete;
+};
+
+/// The command line's device range, read instead of the stored one while this lives.
+class DeviceRangeForRun {
+public:
+    explicit DeviceRangeForRun(std::optional<int> range) { Level::device_range_for_run = range; }
+    ~DeviceRangeForRun() { Level::device_range_for_run.reset(); }
+    DeviceRangeForRun(const DeviceRangeForRun&) = delete;
+    DeviceRangeForRun& operator=(const DeviceRangeForRun&) = delete;
 };
 
 /// Keeps the window's parts plugged into the engine while this lives; declared after the engine, so they are
@@ -211,6 +231,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
         const float real_dt = static_cast<float>(MillisecondsBetween(last_frame, frame_start) / 1000.0);
         last_frame = frame_start;
         engine.RunFrame(plan.fixed_steps ? kHeadlessFrameTime : real_dt);
+        NoteActiveScene(tally.scenes);
         if (view) {
             view->Step();
         }
@@ -302,6 +323,7 @@ RunReport MakeReport(const Options& options, std::uint32_t seed, const FrameTall
     report.jobs_done = Level::GetJobsDone();
     report.coins = Level::GetTotalCoins();
     report.xp = Level::GetTotalXP();
+    report.scenes = tally.scenes;
     if (autopilot) {
         report.autopilot = autopilot->Summary();
         const AutopilotSummary& summary = report.autopilot;
@@ -319,7 +341,8 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
                     const std::atomic<bool>& stop_requested) {
     // Outlives the engine: the mixer hands its clips to the sources.
     ClipBank clips;
-    Engine engine(EngineConfig{.seed = seed, .deterministic_loads = true});
+    // Runs that must repeat wait for a scene's preparation; play lets it finish on its worker while frames go on.
+    Engine engine(EngineConfig{.seed = seed, .deterministic_loads = plan.fixed_steps});
     RegisterScenes();
     if (!SceneManager::IsRegistered(plan.scene)) {
         Log::Error("Unknown scene '{}'; the scenes are: {}", plan.scene,
@@ -330,8 +353,9 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
         return RunOutcome::EndedEarly(2);
     }
     if (options.quality) {
-        QualitySettings::SetQualityLevel(*options.quality);
+        QualitySettings::FixQualityLevel(*options.quality);
     }
+    const DeviceRangeForRun device_range(options.device_range);
     AttachedPresentation attached(presentation, engine);
     if (std::string error; !attached.Attach(error)) {
         Log::Error("{}; run with --headless (add --autopilot to watch the game play itself) to play without a window",

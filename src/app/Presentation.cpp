@@ -4,6 +4,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/DeviceAudioBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/device/GraphicsProbe.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/input/InputState.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/GlRenderer.h"
@@ -61,6 +63,10 @@ bool Presentation::Attach(Engine& engine, std::string& error) {
     Parts& parts = *parts_;
     parts.engine = &engine;
     engine.AddSystem(parts.renderer.get());
+    // The window's context is current here: the boot's quality choice reads what it is.
+    DeviceFigures figures = SystemInfo::Figures();
+    ProbeGraphics(figures);
+    SystemInfo::SetFigures(figures);
 
     parts.hud = ImGuiUiBackend::Create(*parts.window, {.glsl_version = parts.window->glslVersion()}, error);
     if (!parts.hud) {

@@ -129,6 +129,11 @@ std::string RunReport::ToJson() const {
         {"coins", coins},
         {"xp", xp},
     };
+    nlohmann::ordered_json activated = nlohmann::ordered_json::array();
+    for (const SceneActivation& activation : scenes) {
+        activated.push_back({{"name", activation.name}, {"at_s", activation.at_s}});
+    }
+    json["scenes"] = activated;
     if (autopilot.enabled) {
         json["autopilot"] = AutopilotJson(autopilot);
     }

@@ -78,6 +78,13 @@ struct AutopilotSummary {
     double simulated_s = 0.0;
 };
 
+/// A scene that became the active one, and when (simulated seconds, unscaled: frozen panels count).
+struct SceneActivation {
+    std::string name;
+    double at_s = 0.0;
+    bool operator==(const SceneActivation&) const = default;
+};
+
 /// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),
 /// how long it took, and the progress the save held at the end.
 struct RunReport {
@@ -91,6 +98,8 @@ struct RunReport {
     int jobs_done = 0;
     int coins = 0;
     int xp = 0;
+    /// Every scene activated, in order, the first one included.
+    std::vector<SceneActivation> scenes;
     AutopilotSummary autopilot;
 
     std::string ToJson() const;

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/BootScenes.h"
 #include "content/RenderDemo.h"
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
@@ -25,6 +26,7 @@ void RegisterScenes() {
     RegisterTrafficTemplates();
     RegisterGameplayScenes();
     SceneManager::Register("Test", BuildTestScene);
+    RegisterBootScenes();
     SceneManager::Register("RenderDemo",
                            [](Scene& scene, const std::shared_ptr<const void>&) { BuildRenderDemo(scene, 2000); });
 }

@@ -17,6 +17,10 @@ public:
     static void ShowRewardedAdUnity();
     /// Sends the event "vehicle" with "vehid" and then "xppurchase".
     static void ReportPurchaseVehicle(int veh_id, int with_xp);
+    /// The screen's diagonal in inches from its size and dpi (logged as "Getting device inches: ").
+    static float DeviceDiagonalSizeInInches(int width, int height, float dpi);
+    /// The same for this device's display.
+    static float DeviceDiagonalSizeInInches();
 };
 
 } // namespace rh

@@ -371,6 +371,9 @@ void Level::SetMetricsManual(int value) {
     Set(kMetricsManual, value);
 }
 int Level::GetDeviceRange() {
+    if (device_range_for_run) {
+        return *device_range_for_run;
+    }
     return Get(kDeviceRange);
 }
 void Level::SetDeviceRange(int value) {

@@ -26,6 +26,8 @@ public:
     static inline int loadGame = 0;
     /// Locomotives in the garage cycle (showroom indices 0..13).
     static inline int total_trains = 14;
+    /// A device range for this run only (the command line's), read instead of "devicerange" and never stored.
+    static inline std::optional<int> device_range_for_run;
 
     /// Erases the whole store in one operation (the main menu's reset); every getter then reads its default.
     static void DeleteAll();
@@ -80,7 +82,7 @@ public:
     static void SetSpeedMetrics(int value);
     static int GetMetricsManual(); // "metricsmanual", 0
     static void SetMetricsManual(int value);
-    static int GetDeviceRange(); // "devicerange", 0: -1 very low .. 3 ultra
+    static int GetDeviceRange(); // "devicerange", 0: -1 very low .. 3 ultra; `device_range_for_run` when set
     static void SetDeviceRange(int value);
     static int GetDeviceRangeManual(); // "devicerangemanual", 0
     static void SetDeviceRangeManual(int value);

@@ -11,7 +11,7 @@ namespace {
 
 using Args = std::vector<std::string_view>;
 
-TEST(CommandLine, NoArgumentsRunsTheTestSceneWithDefaults) {
+TEST(CommandLine, NoArgumentsRunsTheBootSceneWithDefaults) {
     const CommandLine parsed = ParseCommandLine(Args{});
     ASSERT_TRUE(parsed.ShouldRun());
     EXPECT_FALSE(parsed.options.headless);
@@ -19,7 +19,9 @@ TEST(CommandLine, NoArgumentsRunsTheTestSceneWithDefaults) {
     EXPECT_FALSE(parsed.options.seed);
     EXPECT_FALSE(parsed.options.data_dir);
     EXPECT_FALSE(parsed.options.report);
-    EXPECT_EQ(parsed.options.scene, "Test");
+    EXPECT_FALSE(parsed.options.quality);
+    EXPECT_FALSE(parsed.options.device_range);
+    EXPECT_EQ(parsed.options.scene, "Intro");
     EXPECT_TRUE(parsed.out.empty());
     EXPECT_TRUE(parsed.err.empty());
 }
@@ -105,6 +107,26 @@ TEST(CommandLine, ValueEdgeCases) {
     }
 }
 
+TEST(CommandLine, QualityAndDeviceRangeTakeTheirWholeRangesOnly) {
+    struct Case {
+        Args args;
+        std::optional<int> quality;
+        std::optional<int> device_range;
+    };
+    const Case accepted[] = {
+        {{"--quality", "0", "--device-range", "-1"}, 0, -1},
+        {{"--quality=4", "--device-range=3"}, 4, 3},
+        {{"--device-range", "0"}, std::nullopt, 0},
+    };
+    for (const Case& c : accepted) {
+        const CommandLine parsed = ParseCommandLine(c.args);
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_EQ(parsed.options.quality, c.quality) << c.args[0];
+        EXPECT_EQ(parsed.options.device_range, c.device_range) << c.args[0];
+        EXPECT_EQ(parsed.options.scene, "Intro") << "neither option picks a scene";
+    }
+}
+
 TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
     const CommandLine help = ParseCommandLine(Args{"--frames", "3", "--help", "--bogus"});
     EXPECT_EQ(help.exit_code, 0);
@@ -112,7 +134,7 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
     EXPECT_TRUE(help.err.empty());
     for (const char* option :
          {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot", "--at-frame",
-          "--quality", "--bench", "--autopilot", "--autopilot-job", "--help", "--version"}) {
+          "--quality", "--device-range", "--bench", "--autopilot", "--autopilot-job", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << "usage does not mention " << option;
     }
 
@@ -157,6 +179,12 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--autopilot", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--autopilot", "--bench", "render"}, "--bench render needs a window"},
+        {{"--device-range", "4"}, "--device-range needs a range from -1 to 3, not '4'"},
+        {{"--device-range", "-2"}, "not '-2'"},
+        {{"--device-range=+1"}, "not '+1'"},
+        {{"--device-range", "high"}, "not 'high'"},
+        {{"--quality", "5"}, "--quality needs a preset from 0 to 4, not '5'"},
+        {{"--quality=-1"}, "not '-1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -84,7 +84,11 @@ TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
     const nlohmann::json report = nlohmann::json::parse(test::ReadBytes(report_file));
     EXPECT_EQ(report.at("frames"), 10);
     EXPECT_EQ(report.at("seed"), 1234);
-    EXPECT_EQ(report.at("scene"), "Test");
+    EXPECT_EQ(report.at("scene"), "Intro");
+    // The boot scene, active from the first frame on; with no menu in this build it stays the only one.
+    ASSERT_EQ(report.at("scenes").size(), 1u);
+    EXPECT_EQ(report.at("scenes")[0].at("name"), "Intro");
+    EXPECT_NEAR(report.at("scenes")[0].at("at_s").get<double>(), 1.0 / 60.0, 1e-6);
     EXPECT_EQ(report.at("version"), RH_EXPECTED_VERSION);
     // Ten frames of 1/60 s each.
     EXPECT_NEAR(report.at("game_time_s").get<double>(), 10.0 / 60.0, 1e-4);
@@ -95,6 +99,15 @@ TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
     EXPECT_GT(frame_ms.at("max").get<double>(), 0.0);
     EXPECT_LE(frame_ms.at("median").get<double>(), frame_ms.at("p99").get<double>());
     EXPECT_LE(frame_ms.at("p99").get<double>(), frame_ms.at("max").get<double>());
+}
+
+TEST(RailhaulBinary, DeviceRangeOptionReachesTheGameplaySession) {
+    test::TempDir temp;
+    RailhaulProcess game(temp, {"--headless", "--scene", "Gameplay", "--device-range", "2", "--quality", "1",
+                                "--frames", "3", "--seed", "1", "--data-dir", (temp / "data").string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.Wait(), 0) << game.Err();
+    EXPECT_NE(game.Err().find("Get Device Range: 2"), std::string::npos) << game.Err();
 }
 
 TEST(RailhaulBinary, WithoutADisplayFailsWithOneLineNamingHeadless) {

@@ -78,12 +78,13 @@ RunReport SampleReport() {
     report.jobs_done = 3;
     report.coins = 1200;
     report.xp = 450;
+    report.scenes = {{"Intro", 0.0}, {"MainMenu", 2.5}};
     return report;
 }
 
 TEST(RunReport, JsonHoldsEveryField) {
     const nlohmann::json json = nlohmann::json::parse(SampleReport().ToJson());
-    EXPECT_EQ(json.size(), 10u);
+    EXPECT_EQ(json.size(), 11u);
     EXPECT_EQ(json.at("version"), "9.8.7");
     EXPECT_EQ(json.at("scene"), "Test");
     EXPECT_EQ(json.at("seed").get<std::uint32_t>(), 4294967295u);
@@ -96,6 +97,8 @@ TEST(RunReport, JsonHoldsEveryField) {
     EXPECT_EQ(json.at("jobs_done"), 3);
     EXPECT_EQ(json.at("coins"), 1200);
     EXPECT_EQ(json.at("xp"), 450);
+    EXPECT_EQ(json.at("scenes"), nlohmann::json::parse(R"([{"name": "Intro", "at_s": 0.0},
+                                                           {"name": "MainMenu", "at_s": 2.5}])"));
 }
 
 // Without the autopilot the report keeps its plain shape (above); with it, an "autopilot" section says what it did.
@@ -118,7 +121,7 @@ TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
     report.autopilot.stalls = {{.at_s = 480.0, .phase = "backing onto the wagons", .detail = "no progress"}};
 
     const nlohmann::json json = nlohmann::json::parse(report.ToJson());
-    EXPECT_EQ(json.size(), 11u);
+    EXPECT_EQ(json.size(), 12u);
     const nlohmann::json& autopilot = json.at("autopilot");
     EXPECT_DOUBLE_EQ(autopilot.at("simulated_s").get<double>(), 610.5);
     ASSERT_EQ(autopilot.at("jobs").size(), 2u);

@@ -51,7 +51,16 @@ int QualitySettings::GetQualityLevel() {
 
 void QualitySettings::SetQualityLevel(int level, bool apply_expensive_changes) {
     (void)apply_expensive_changes;
+    if (State().fixed_quality_level) {
+        return;
+    }
     State().quality_level = std::clamp(level, 0, kLevelCount - 1);
+}
+
+void QualitySettings::FixQualityLevel(int level) {
+    RenderState& state = State();
+    state.quality_level = std::clamp(level, 0, kLevelCount - 1);
+    state.fixed_quality_level = state.quality_level;
 }
 
 namespace {

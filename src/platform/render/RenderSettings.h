@@ -5,6 +5,7 @@
 #include "platform/render/ShaderLibrary.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     Color fog_color{0.75f, 0.8f, 0.85f, 1.0f};
     std::string custom_reflection; // texture id; empty when none
     int quality_level = 2;
+    /// A preset fixed for the whole run (the command line's), which later requests do not change.
+    std::optional<int> fixed_quality_level;
     int screen_width = 1280;
     int screen_height = 720;
     bool full_screen = false;
@@ -59,6 +62,9 @@ public:
     /// Out-of-range levels are clamped. `apply_expensive_changes` is accepted for the callers' sake; the
     /// renderer applies every change at the next frame anyway.
     static void SetQualityLevel(int level, bool apply_expensive_changes = true);
+    /// Sets the level for the rest of the run: `SetQualityLevel` changes nothing after it (the command line's
+    /// preset wins over the one the device range asks for).
+    static void FixQualityLevel(int level);
     /// The largest fraction of the output size a level draws the 3D scene at (then scaled up): a software or
     /// phone rasteriser spends its time on pixels and small triangles, so the fast levels draw fewer of both.
     static float RenderScale(int level);
