@@ -96,7 +96,9 @@ void FutureAd::Awake() {
 }
 
 WebRequest FutureAd::Limited(std::string address, std::size_t max_bytes) const {
-    const auto timeout = std::chrono::milliseconds(static_cast<long long>(std::max(fetch_timeout, 0.05f) * 1000.0f));
+    // A setting from scene data: anything not a sensible number of seconds (NaN included) is pulled into range.
+    const float seconds = fetch_timeout >= 0.05f ? std::min(fetch_timeout, 60.0f) : 0.05f;
+    const auto timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0f));
     return {.address = std::move(address),
             .max_bytes = max_bytes,
             .connect_timeout = std::min(timeout, std::chrono::milliseconds(5000)),
