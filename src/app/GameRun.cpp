@@ -13,9 +13,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/net/OpenUrl.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
+#include "services/AnalyticsFile.h"
 #include "store/Level.h"
 
 #include <fmt/format.h>
@@ -146,6 +148,29 @@ public:
     ~DeviceRangeForRun() { Level::device_range_for_run.reset(); }
     DeviceRangeForRun(const DeviceRangeForRun&) = delete;
     DeviceRangeForRun& operator=(const DeviceRangeForRun&) = delete;
+};
+
+/// The outside services of a real run while this lives: analytics go to a file in the data directory (a benchmark
+/// keeps them in memory), and a headless run logs the pages it would open instead of starting a browser.
+class OutsideServicesInUse {
+public:
+    OutsideServicesInUse(const std::filesystem::path& data_dir, bool gameplay_bench, bool headless) {
+        if (!gameplay_bench) {
+            Analytics::Use(std::make_unique<AnalyticsFile>(data_dir / "analytics.jsonl"));
+        }
+        if (headless) {
+            SetUrlLauncher([](const std::vector<std::string>& argv) {
+                Log::Info("Headless run: not opening {} in a browser", argv.back());
+                return true;
+            });
+        }
+    }
+    ~OutsideServicesInUse() {
+        Analytics::Reset();
+        SetUrlLauncher(nullptr);
+    }
+    OutsideServicesInUse(const OutsideServicesInUse&) = delete;
+    OutsideServicesInUse& operator=(const OutsideServicesInUse&) = delete;
 };
 
 /// Keeps the window's parts plugged into the engine while this lives; declared after the engine, so they are
@@ -390,6 +415,7 @@ RunOutcome RunOnSave(const Options& options, const std::filesystem::path& data_d
                      const std::atomic<bool>& stop_requested) {
     const RunPlan plan(options);
     const SaveInUse save(data_dir, plan.gameplay_bench);
+    const OutsideServicesInUse services(data_dir, plan.gameplay_bench, options.headless);
     const std::uint32_t seed = options.seed.value_or(SeedFromClock());
     Log::Info("Railhaul {}", Version());
     Log::Info("Data directory: {}", data_dir.string());

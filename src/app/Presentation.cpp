@@ -10,6 +10,7 @@
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/UiSystem.h"
@@ -67,6 +68,7 @@ bool Presentation::Attach(Engine& engine, std::string& error) {
     DeviceFigures figures = SystemInfo::Figures();
     ProbeGraphics(figures);
     SystemInfo::SetFigures(figures);
+    RenderWorld::Get().SetPictureUploader(parts.renderer.get());
 
     parts.hud = ImGuiUiBackend::Create(*parts.window, {.glsl_version = parts.window->glslVersion()}, error);
     if (!parts.hud) {
@@ -107,6 +109,7 @@ void Presentation::Detach(Engine& engine) {
         return;
     }
     engine.RemoveSystem(parts.renderer.get());
+    RenderWorld::Get().SetPictureUploader(nullptr);
     if (parts.hud) {
         engine.Service<UiSystem>().SetBackend(nullptr);
     }

@@ -1,5 +1,9 @@
 #include "services/AchievementsWrapper.h"
 
+#include "platform/core/Log.h"
+#include "platform/store/PreferencesStore.h"
+#include "store/Level.h"
+
 namespace rh {
 
 void AchievementsWrapper::ShowAchievements() {}
@@ -10,6 +14,16 @@ void AchievementsWrapper::SubmitScores() {}
 
 void AchievementsWrapper::UnlockAchievement(std::string_view ach_id) {
     unlocked.emplace_back(ach_id);
+    // There is no provider to tell, so the save keeps the record: each achievement is unlocked and logged once.
+    if (Level::GetAchievementUnlocked(ach_id) == 1) {
+        return;
+    }
+    {
+        // Written as one unit of the save, as purchases and saves are.
+        StoreTransaction transaction(Preferences::Current());
+        Level::SetAchievementUnlocked(ach_id, 1);
+    }
+    Log::Info("Achievement unlocked: {}", ach_id);
 }
 
 void AchievementsWrapper::ShowCloudSaves() {}

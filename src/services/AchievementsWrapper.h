@@ -10,7 +10,8 @@
 namespace rh {
 
 /// The game-services doorway of the gameplay scene: scores, achievements and cloud saves. There is no provider
-/// on our machines, so the operations only keep a record of what was asked.
+/// on our machines, so the operations only keep a record of what was asked; unlocked achievements are recorded in
+/// the save ("achievement_" followed by the id).
 class AchievementsWrapper : public Component {
 public:
     /// The six total-XP achievements, lowest threshold first.

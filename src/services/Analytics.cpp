@@ -1,5 +1,7 @@
 #include "services/Analytics.h"
 
+#include "store/Level.h"
+
 namespace rh {
 
 namespace {
@@ -10,6 +12,13 @@ std::unique_ptr<Analytics>& Installed() {
 }
 
 } // namespace
+
+void Analytics::Send(std::string_view name, const Values& values) {
+    if (Level::GetAnalyticsOptOut() == 1) {
+        return;
+    }
+    Current().CustomEvent(name, values);
+}
 
 Analytics& Analytics::Current() {
     std::unique_ptr<Analytics>& sink = Installed();

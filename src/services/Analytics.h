@@ -16,6 +16,9 @@ public:
     virtual ~Analytics() = default;
     virtual void CustomEvent(std::string_view name, const Values& values) = 0;
 
+    /// Sends the event to the installed sink unless the player opted out ("analyticsoptout").
+    static void Send(std::string_view name, const Values& values);
+
     /// The installed sink; without one a `LocalAnalytics` is created on first use.
     static Analytics& Current();
     static void Use(std::unique_ptr<Analytics> sink);

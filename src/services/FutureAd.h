@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/net/WebFetch.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,9 +29,17 @@ public:
     std::string link_app;
     /// Null until the picture arrived and decoded.
     std::shared_ptr<const PromotionPicture> textura;
+    /// The longest each of the two fetches may take, in seconds (read when the component wakes).
+    float fetch_timeout = 10.0f;
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void OnLinkText(const std::string& site, WebResponse response);
+    WebRequest Limited(std::string address, std::size_t max_bytes) const;
+
+    WebFetch::Id fetch_ = 0; // the fetch under way, 0 when none
 };
 
 } // namespace rh

@@ -20,7 +20,7 @@ void PluginsWrapper::ClearLoginData() {}
 void PluginsWrapper::ShowRewardedAdUnity() {}
 
 void PluginsWrapper::ReportPurchaseVehicle(int veh_id, int with_xp) {
-    Analytics::Current().CustomEvent("vehicle", {{"vehid", veh_id}, {"xppurchase", with_xp}});
+    Analytics::Send("vehicle", {{"vehid", veh_id}, {"xppurchase", with_xp}});
 }
 
 float PluginsWrapper::DeviceDiagonalSizeInInches(int width, int height, float dpi) {

@@ -147,6 +147,28 @@ constexpr IntKey kJobDestCompany{"job_dest_company", AnyInt(0)};
 constexpr Vector3Family kVagonsPos{"vagons_pos_x", "vagons_pos_y", "vagons_pos_z"};
 constexpr Vector3Family kVagonsRot{"vagons_rot_x", "vagons_rot_y", "vagons_rot_z"};
 
+constexpr StringKey kPromotionSite{"promosite"};
+constexpr StringKey kPrivacyPolicyUrl{"privacypolicyurl"};
+constexpr IntKey kAnalyticsOptOut{"analyticsoptout", Flag()};
+constexpr std::string_view kAchievementPrefix = "achievement_";
+constexpr std::string_view kPromotionPrefix = "promo_";
+
+// A name that may follow a prefix: short, and only letters, digits and "_.-", so it cannot run into another key.
+bool IsKeyName(std::string_view name) {
+    constexpr std::size_t kLongestName = 40;
+    if (name.empty() || name.size() > kLongestName) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '-';
+    });
+}
+// A promotion counter key: the prefix and a key name.
+bool IsPromotionCounterKey(std::string_view key) {
+    return key.starts_with(kPromotionPrefix) && IsKeyName(key.substr(kPromotionPrefix.size()));
+}
+
 PreferencesStore& Store() {
     return Preferences::Current();
 }
@@ -598,6 +620,56 @@ Vector3 Level::GetVagonsRot(int n) {
 }
 void Level::SetVagonsRot(int n, float x, float y, float z) {
     Set(kVagonsRot, n, x, y, z);
+}
+
+std::string Level::GetPromotionSite() {
+    return Get(kPromotionSite);
+}
+void Level::SetPromotionSite(std::string_view value) {
+    Set(kPromotionSite, value);
+}
+std::string Level::GetPrivacyPolicyUrl() {
+    return Store().GetString(kPrivacyPolicyUrl.key, kDefaultPrivacyPolicyUrl);
+}
+void Level::SetPrivacyPolicyUrl(std::string_view value) {
+    Set(kPrivacyPolicyUrl, value);
+}
+int Level::GetAnalyticsOptOut() {
+    return Get(kAnalyticsOptOut);
+}
+void Level::SetAnalyticsOptOut(int value) {
+    Set(kAnalyticsOptOut, value);
+}
+
+int Level::GetAchievementUnlocked(std::string_view ach_id) {
+    if (!IsKeyName(ach_id)) {
+        return 0;
+    }
+    return Get(fmt::format("{}{}", kAchievementPrefix, ach_id), Flag());
+}
+void Level::SetAchievementUnlocked(std::string_view ach_id, int value) {
+    if (!IsKeyName(ach_id)) {
+        Log::Warning("Achievement id '{}' names no stored value; not recorded", ach_id);
+        return;
+    }
+    Store().SetInt(fmt::format("{}{}", kAchievementPrefix, ach_id), value);
+}
+
+std::string Level::PromotionCounterKey(std::string_view fetched_name) {
+    return IsKeyName(fetched_name) ? fmt::format("{}{}", kPromotionPrefix, fetched_name) : std::string();
+}
+int Level::GetPromotionCounter(std::string_view counter_key) {
+    if (!IsPromotionCounterKey(counter_key)) {
+        return 0;
+    }
+    return Get(counter_key, NonNegative());
+}
+void Level::SetPromotionCounter(std::string_view counter_key, int value) {
+    if (!IsPromotionCounterKey(counter_key)) {
+        Log::Warning("'{}' is not a promotion counter key; not written", counter_key);
+        return;
+    }
+    Store().SetInt(counter_key, value);
 }
 
 } // namespace rh

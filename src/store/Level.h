@@ -167,6 +167,28 @@ public:
     /// "vagons_rot_x"N, "vagons_rot_y"N, "vagons_rot_z"N, each 0.
     static Vector3 GetVagonsRot(int n);
     static void SetVagonsRot(int n, float x, float y, float z);
+
+    // Outside services.
+    /// "promosite", empty: the promotion site's address ("https://host/dir"); empty means it is never fetched.
+    static std::string GetPromotionSite();
+    static void SetPromotionSite(std::string_view value);
+    /// "privacypolicyurl", kDefaultPrivacyPolicyUrl: the page the privacy-policy button opens.
+    static std::string GetPrivacyPolicyUrl();
+    static void SetPrivacyPolicyUrl(std::string_view value);
+    static constexpr std::string_view kDefaultPrivacyPolicyUrl = "https://railhaul.example/privacy";
+    static int GetAnalyticsOptOut(); // "analyticsoptout", 0: 1 keeps every analytics event unrecorded
+    static void SetAnalyticsOptOut(int value);
+    /// "achievement_" followed by the achievement's id, 0: 1 once it was unlocked. Ids are up to 40 of
+    /// [A-Za-z0-9_.-]; any other id names no key and reads 0 (writes are refused, logged).
+    static int GetAchievementUnlocked(std::string_view ach_id);
+    static void SetAchievementUnlocked(std::string_view ach_id, int value);
+    /// The promotion counter's key for a counter name the promotion site sent: "promo_" followed by the name, so a
+    /// fetched name can never reach another stored value; empty when the name is not 1 to 40 of [A-Za-z0-9_.-].
+    static std::string PromotionCounterKey(std::string_view fetched_name);
+    /// The counter under a key made by `PromotionCounterKey`, 0: how often that promotion was offered. Any other
+    /// key reads 0 and is never written (logged).
+    static int GetPromotionCounter(std::string_view counter_key);
+    static void SetPromotionCounter(std::string_view counter_key, int value);
 };
 
 } // namespace rh

@@ -75,6 +75,7 @@ const IntRow kIntRows[] = {
     {"youtube", &Level::GetYoutube, &Level::SetYoutube, 0},
     {"fbshared", &Level::GetFbShared, &Level::SetFbShared, 0},
     {"fblogin", &Level::GetFbLogin, &Level::SetFbLogin, 0},
+    {"analyticsoptout", &Level::GetAnalyticsOptOut, &Level::SetAnalyticsOptOut, 0},
     // Declared, unused by the game.
     {"money", &Level::GetMoney, &Level::SetMoney, 5000},
     {"level", &Level::GetLevel, &Level::SetLevel, 1},
@@ -96,10 +97,11 @@ const FloatRow kFloatRows[] = {
     {"sensitivity", &Level::GetSensitivity, &Level::SetSensitivity, 0.5f},
 };
 
-// Both default to the empty text.
+// All default to the empty text.
 const StringRow kStringRows[] = {
     {"videorewardtime", &Level::GetVideoRewardTime, &Level::SetVideoRewardTime},
     {"lang", &Level::GetLang, &Level::SetLang},
+    {"promosite", &Level::GetPromotionSite, &Level::SetPromotionSite},
 };
 
 // Default 0.

@@ -189,6 +189,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, texture] : impl_->textures) {
         glDeleteTextures(1, &texture);
     }
+    for (GLuint picture : impl_->pictures) {
+        glDeleteTextures(1, &picture);
+    }
     for (auto& [id, target] : impl_->targets) {
         glDeleteFramebuffers(1, &target.framebuffer);
         glDeleteTextures(1, &target.color);
@@ -401,6 +404,42 @@ std::string WritePng(const MeshLibrary::Image& image, const std::string& path) {
     const int ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
     stbi_flip_vertically_on_write(0);
     return ok != 0 ? std::string() : "cannot write the screenshot " + path;
+}
+
+std::uint64_t GlRenderer::UploadPicture(int width, int height, std::span<const std::uint8_t> rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    if (width <= 0 || height <= 0 || rgba.size() != row * static_cast<std::size_t>(height)) {
+        return 0;
+    }
+    // The HUD's v runs up from the bottom, as render targets store their rows.
+    std::vector<std::uint8_t> flipped(rgba.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgba.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                    flipped.data() + static_cast<std::size_t>(y) * row);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    impl_->pictures.push_back(texture);
+    return texture;
+}
+
+void GlRenderer::ReleasePicture(std::uint64_t handle) {
+    auto& pictures = impl_->pictures;
+    const auto found = std::find(pictures.begin(), pictures.end(), static_cast<GLuint>(handle));
+    if (found == pictures.end() || *found != handle) {
+        return;
+    }
+    glDeleteTextures(1, &*found);
+    pictures.erase(found);
 }
 
 GLuint AttachColorTexture(int width, int height) {

@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/RenderWorld.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +19,8 @@ class Camera;
 /// material; static ones are gathered once per world chunk and culled chunk by chunk, moving ones per batch. One
 /// sun (direction and sky colour from the weather), linear fog, a shadow map from quality 3, per-vertex lighting
 /// below quality 2, up to four projectors, then particles, lines and polylines. Joins the frame loop as a system
-/// (step 7); the context must be current whenever it runs.
-class GlRenderer : public EngineSystem {
+/// (step 7); the context must be current whenever it runs. Uploads the render world's run-time pictures as well.
+class GlRenderer : public EngineSystem, public PictureUploader {
 public:
     /// Compiles the programs in the current context; on failure `error()` says why and `ok()` is false.
     explicit GlRenderer(bool gles = false);
@@ -41,6 +42,10 @@ public:
     /// The output (bottom row first, as GL reads it) or a target texture's pixels, RGBA8.
     MeshLibrary::Image ReadOutput() const;
     MeshLibrary::Image ReadTarget(const std::string& id) const;
+
+    /// A GL texture of the picture, stored bottom row first as the HUD samples it; its name is the handle.
+    std::uint64_t UploadPicture(int width, int height, std::span<const std::uint8_t> rgba) override;
+    void ReleasePicture(std::uint64_t handle) override;
 
     /// Waits until everything issued so far is drawn (a software rasteriser runs behind the calls otherwise, so
     /// timing a frame without it measures only the issuing).

@@ -142,6 +142,7 @@ struct GlRenderer::Impl {
     }
     std::unordered_map<std::string, gl::GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
+    std::vector<GLuint> pictures; // uploaded at run time (UploadPicture)
     std::unordered_map<std::string, gl::Target> targets;
     std::unordered_map<std::string, gl::TargetRefresh> refreshes;
     std::uint64_t frame = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,15 @@ class MeshRenderer;
 class ParticleSystem;
 class Polyline;
 class Projector;
+
+/// Turns pictures made at run time (a fetched promotion) into textures of the renderer; the GL renderer is one.
+class PictureUploader {
+public:
+    virtual ~PictureUploader() = default;
+    /// `rgba` is `width` x `height` 8-bit RGBA, top row first; the handle is non-zero.
+    virtual std::uint64_t UploadPicture(int width, int height, std::span<const std::uint8_t> rgba) = 0;
+    virtual void ReleasePicture(std::uint64_t handle) = 0;
+};
 
 /// What there is to draw: every enabled render component enlists itself here, so the renderer never walks the
 /// whole object tree and a frame's work does not grow with objects that have nothing to draw.
@@ -40,6 +50,15 @@ public:
     /// texture was first rendered, and always 0 headless.
     std::uint64_t TargetHandle(std::string_view id) const;
     void SetTargetHandle(const std::string& id, std::uint64_t handle) { target_handles_[id] = handle; }
+
+    /// A picture for a `TextureWidget::texture_id`: 8-bit RGBA, top row first, `width * height * 4` bytes. With a
+    /// renderer it is that renderer's texture; headless (no uploader) it is a unique dummy handle that draws
+    /// nothing, so game logic and tests see the picture was placed. 0 for an empty or malformed picture.
+    std::uint64_t UploadPicture(int width, int height, std::span<const std::uint8_t> rgba);
+    /// Frees a handle of `UploadPicture` (0 and unknown handles are ignored).
+    void ReleasePicture(std::uint64_t handle);
+    /// The renderer plugs itself in while it draws this world; null unplugs it.
+    void SetPictureUploader(PictureUploader* uploader) { uploader_ = uploader; }
 
     /// Grows whenever a static mesh renderer joins or leaves, so the renderer knows to rebuild its static batches.
     std::uint64_t static_version() const { return static_version_; }
@@ -66,6 +85,9 @@ public:
 private:
     std::uint64_t static_version_ = 0;
     std::unordered_map<std::string, std::uint64_t> target_handles_;
+    PictureUploader* uploader_ = nullptr;
+    // Above any GL texture name, so a dummy handle is never mistaken for a texture.
+    std::uint64_t next_dummy_picture_ = std::uint64_t{1} << 40;
 };
 
 } // namespace rh

@@ -14,11 +14,14 @@
 #include "platform/rail/RailWorld.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Slider.h"
+#include "services/AnalyticsFile.h"
 #include "session/InputController.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
+#include "session/ShowroomTrain.h"
 #include "session/TrainStation.h"
 #include "store/Level.h"
+#include "support/TempDir.h"
 #include "support/TestScene.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainControlAnimated.h"
@@ -435,6 +438,28 @@ TEST_F(GameplaySceneTest, APassengerJobStopsAtThePlatformTheHaltAndTheDestinatio
     ASSERT_TRUE(main.Panel_FinishJob->active);
     EXPECT_EQ(stopped, 3) << "platform, halt and destination";
     EXPECT_GE(main.xp_per_job, 500) << "the halt pays its bonus";
+}
+
+TEST_F(GameplaySceneTest, BuyingALocomotiveInTheGarageWritesAVehicleLineToTheAnalyticsFile) {
+    test::TempDir dir;
+    Analytics::Use(std::make_unique<AnalyticsFile>(dir / "analytics.jsonl"));
+    Level::SetTotalCoins(10000000);
+    Level::SetTotalXP(10000000);
+    GameplayRig rig = Build();
+    rig.main->Pause(true);
+    Press(rig, "trains_garage");
+    scene_.Step(2);
+    Press(rig, "changetrain_next");
+    scene_.Step(2);
+    ASSERT_TRUE(rig.main->showroom_train);
+    const int bought = rig.main->showroom_train->veh_id;
+    Press(rig, "buy_train");
+    EXPECT_EQ(Level::GetPurchasedVehicle(bought), 1);
+    const std::string lines = test::ReadBytes(dir / "analytics.jsonl");
+    const std::string line = R"("event":"vehicle","values":{"vehid":)" + std::to_string(bought) + R"(,"xppurchase":)" +
+                             (bought > 10 ? "1" : "0") + "}}";
+    EXPECT_NE(lines.find(line), std::string::npos) << lines;
+    Analytics::Reset();
 }
 
 } // namespace

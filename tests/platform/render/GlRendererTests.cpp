@@ -16,6 +16,7 @@
 #include "platform/render/XvfbDisplay.h"
 #include "support/TestScene.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -345,6 +346,28 @@ TEST_F(GlTest, TextureCameraRedrawsEveryIntervalAndAtOnceWhenItsPictureIsStale) 
                      "M..M..M."
                      "M");
     EXPECT_EQ(renderer.ReadTarget("Minimap").width, 128);
+}
+
+TEST_F(GlTest, APictureBecomesATextureStoredBottomRowFirstAsTheHudSamplesIt) {
+    TestScene scene;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    // One column, two rows: red on top, blue below.
+    const std::vector<std::uint8_t> picture = {255, 0, 0, 255, 0, 0, 255, 255};
+    const std::uint64_t headless = RenderWorld::Get().UploadPicture(1, 2, picture);
+    RenderWorld::Get().SetPictureUploader(&renderer);
+    const std::uint64_t handle = RenderWorld::Get().UploadPicture(1, 2, picture);
+    EXPECT_EQ(RenderWorld::Get().UploadPicture(2, 2, picture), 0u); // too few bytes for the size
+    RenderWorld::Get().SetPictureUploader(nullptr);
+    ASSERT_NE(handle, 0u);
+    EXPECT_NE(handle, headless);
+    ASSERT_TRUE(glIsTexture(static_cast<GLuint>(handle)));
+    std::vector<std::uint8_t> stored(8);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handle));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+    EXPECT_EQ(stored, (std::vector<std::uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+    renderer.ReleasePicture(handle);
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(handle)));
 }
 
 TEST_F(GlTest, ShadersCompileAsGlslEs) {

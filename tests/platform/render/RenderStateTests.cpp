@@ -2,12 +2,14 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ShaderLibrary.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace rh {
 namespace {
@@ -132,6 +134,19 @@ TEST(RenderState, SceneScaleIsThePresetsOrTheRequestedSizeWhicheverIsSmaller) {
         EXPECT_FLOAT_EQ(QualitySettings::SceneScale(1280, 720), c.scale)
             << "quality " << c.quality << ", asked for " << c.requested_width << " x " << c.requested_height;
     }
+}
+
+TEST(RenderState, HeadlessPicturesGetDistinctHandlesAndMalformedOnesNone) {
+    TestScene scene;
+    const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+    const std::uint64_t first = RenderWorld::Get().UploadPicture(1, 1, pixel);
+    const std::uint64_t second = RenderWorld::Get().UploadPicture(1, 1, pixel);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(RenderWorld::Get().UploadPicture(0, 1, {}), 0u);
+    EXPECT_EQ(RenderWorld::Get().UploadPicture(1, 2, pixel), 0u);
+    RenderWorld::Get().ReleasePicture(first);
 }
 
 } // namespace
