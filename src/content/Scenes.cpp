@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/RenderDemo.h"
+#include "content/menu/MainMenuScene.h"
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "content/vehicles/VehicleTemplates.h"
@@ -24,6 +25,7 @@ void RegisterScenes() {
     RegisterVehicleTemplates();
     RegisterTrafficTemplates();
     RegisterGameplayScenes();
+    RegisterMainMenuScene();
     SceneManager::Register("Test", BuildTestScene);
     SceneManager::Register("RenderDemo",
                            [](Scene& scene, const std::shared_ptr<const void>&) { BuildRenderDemo(scene, 2000); });
