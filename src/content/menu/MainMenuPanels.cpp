@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextureWidget.h"
 #include "platform/ui/UiRoot.h"
@@ -58,7 +59,8 @@ CustomPanel& AddPanel(GameObject& root, const char* name, Vector2 size, UiAnchor
                       bool animated) {
     GameObject& object = GameObject::Create(name, &root.transform());
     auto& back = object.AddComponent<Sprite>();
-    back.color = kPanelStrong;
+    // Opaque, so the main page beneath does not show through a page.
+    back.color = Color(0.05f, 0.06f, 0.09f, 1.0f);
     // A page keeps presses from the main page beneath it.
     back.catches_pointer = animated;
     back.width = size.x;
@@ -93,7 +95,7 @@ void BuildMainPages(GameObject& root, MainMenu& menu) {
     menu.Panel_Main = &main;
 
     CustomPanel& left =
-        AddPanel(root, "Panel_Left", Vector2(260.0f, 400.0f), UiAnchor::Left, Vector2(150.0f, 20.0f), false);
+        AddPanel(root, "Panel_Left", Vector2(260.0f, 400.0f), UiAnchor::Left, Vector2(140.0f, 20.0f), false);
     GameObject& l = left.gameObject();
     const Vector2 size(220.0f, 66.0f);
     AddButton(l, menu, "gift_btn", "menu_gifts", Vector2(0.0f, 135.0f), size, kButtonGood);
@@ -119,7 +121,7 @@ void BuildAbout(GameObject& root, MainMenu& menu) {
 
 void BuildSettings(GameObject& root, MainMenu& menu) {
     CustomPanel& settings =
-        AddPanel(root, "Panel_Settings", Vector2(780.0f, 660.0f), UiAnchor::Center, Vector2(0.0f), true);
+        AddPanel(root, "Panel_Settings", Vector2(740.0f, 660.0f), UiAnchor::Center, Vector2(0.0f), true);
     GameObject& s = settings.gameObject();
     Title(s, "menu_settings", 290.0f, 700.0f);
     struct Row {
@@ -146,6 +148,8 @@ void BuildSettings(GameObject& root, MainMenu& menu) {
         AddArrow(s, menu, "next_" + step, Vector2(310.0f, y));
         y -= 63.0f;
     }
+    // Shown until a language is stored; the first start normally stores one.
+    menu.language_label->SetText(Localization::language());
     AddButton(s, menu, "controls", "hud_help_title", Vector2(-150.0f, -270.0f), kWide, kButton);
     AddButton(s, menu, "back", "hud_back", Vector2(150.0f, -270.0f), kWide, kButtonMuted);
     menu.Panel_Settings = &settings;

@@ -363,7 +363,11 @@ TEST_F(MainMenuTest, TheStartButtonFadesOutAndLoadsTheLoadingScene) {
         SceneManager::Register("LoadGameplay", [](Scene&, const std::shared_ptr<const void>&) { ++loads; });
     }
     AudioListener::SetVolume(1.0f);
-    Build();
+    RegisterMainMenuScene();
+    SceneManager::LoadScene("MainMenu");
+    scene_->Step(2 * kSecond);
+    objects_.ui = GameObject::Find("MainMenuUi");
+    ASSERT_NE(objects_.ui, nullptr);
     ASSERT_TRUE(Tap("start"));
     EXPECT_EQ(Level::loadGame, 1);
     EXPECT_GT(ads_->native_ads, 0);
