@@ -32,12 +32,6 @@ constexpr int kPageDepth = kModalDepth;
 const Vector2 kWide{270.0f, 68.0f};
 const Vector2 kArrow{64.0f, 52.0f};
 
-// The promotion fetch belongs on the menu object; until the game has it the offer is simply never made.
-FutureAd* AttachPromotionFetch(GameObject& owner) {
-    (void)owner;
-    return nullptr;
-}
-
 Button& AddButton(GameObject& parent, MainMenu& menu, std::string_view flag, std::string_view key, Vector2 position,
                   Vector2 size, const Color& colour, float font_size = kText) {
     GameObject& object = GameObject::Create("btn_" + std::string(flag), &parent.transform());
@@ -233,7 +227,8 @@ GameObject& BuildInterface(Scene& scene, Station& station, MainMenu*& menu_out) 
     menu.station = &station;
     menu.pluginsWrapper = &control.AddComponent<PluginsWrapper>();
     menu.cloudSave = &control.AddComponent<CloudSave>();
-    menu.futureAd = AttachPromotionFetch(control);
+    // Fetches the promotion as it wakes; the menu polls what it found.
+    menu.futureAd = &control.AddComponent<FutureAd>();
 
     GameObject& ui = scene.CreateGameObject("MainMenuUi");
     ui.AddComponent<UiRoot>();
