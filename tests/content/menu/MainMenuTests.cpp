@@ -129,6 +129,21 @@ TEST_F(MainMenuTest, FirstVisitShowsTheStoredSettingsAsPlainTexts) {
     EXPECT_EQ(Localization::language(), "German");
 }
 
+// Every text the menu asks for by key exists (the other languages are held to English elsewhere).
+TEST_F(MainMenuTest, EveryKeyTheMenuUsesHasAText) {
+    Build(3);
+    std::set<std::string> keys = {"Low", "Medium", "High", "Ultra"};
+    for (const Label* label : objects_.ui->GetComponentsInChildren<Label>(true)) {
+        if (!label->key().empty()) {
+            keys.insert(label->key());
+        }
+    }
+    EXPECT_GT(keys.size(), 40u);
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(Localization::State().Has(key)) << key;
+    }
+}
+
 struct StepperCase {
     const char* name;
     std::function<void()> before;
