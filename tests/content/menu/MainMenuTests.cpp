@@ -431,6 +431,11 @@ TEST_F(MainMenuTest, KeysAndTheGamepadReachEveryButtonOfEveryPage) {
 TEST_F(MainMenuTest, EnterPressesTheFocusedButtonAndBGoesBack) {
     MainMenu& shown = Build();
     Key(KeyCode::DownArrow);
+    // The frame shows round the focused button.
+    const MenuFocus& focus = *shown.gameObject().GetComponent<MenuFocus>();
+    ASSERT_NE(focus.Focused(), nullptr);
+    ASSERT_TRUE(focus.focus_frame->IsShown());
+    EXPECT_EQ(focus.focus_frame->transform().Position(), focus.Focused()->transform().Position());
     Key(KeyCode::Return);
     EXPECT_NE(shown.currentPanel, 0);
     Input::Script().At(Time::frameCount() + 1, InputEvent::GamepadButtonDown(GamepadButton::East));
