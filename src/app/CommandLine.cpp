@@ -69,6 +69,8 @@ std::string UsageText() {
                        "  --view NAME        put the camera on a named view of the Gameplay world once it has\n"
                        "                     settled: start, city, station, junction, bridge, tunnel, desert,\n"
                        "                     snow, garage, night (starts in Gameplay unless --scene says otherwise)\n"
+                       "                     with --scene MainMenu, open a menu page instead: main, about,\n"
+                       "                     settings, reset, quit, gift, promotion, controls\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());

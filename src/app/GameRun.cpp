@@ -6,6 +6,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "content/GameClips.h"
 #include "content/Scenes.h"
+#include "content/menu/MainMenuScene.h"
 #include "content/scene/ViewPoints.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/ClipBank.h"
@@ -17,6 +18,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiSystem.h"
 #include "services/AnalyticsFile.h"
 #include "store/Level.h"
 
@@ -374,7 +376,14 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
                    fmt::join(SceneManager::RegisteredNames(), ", "));
         return RunOutcome::EndedEarly(2);
     }
-    if (options.view && !IsViewName(*options.view)) {
+    // On the main menu a view is one of its pages.
+    const bool menu_page = options.view && plan.scene == "MainMenu";
+    if (menu_page) {
+        if (!IsMenuPageName(*options.view)) {
+            return RunOutcome::EndedEarly(2);
+        }
+        SetMenuOpeningPage(*options.view);
+    } else if (options.view && !IsViewName(*options.view)) {
         return RunOutcome::EndedEarly(2);
     }
     if (options.quality) {
@@ -388,6 +397,9 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
         return RunOutcome::EndedEarly(1);
     }
     StartGameClips(engine, clips, options);
+    // The player's text size and music volume hold in every scene from the first frame.
+    engine.Service<UiSystem>().SetTextScale(Level::GetTextSize());
+    engine.Service<AudioMixer>().music_volume = Level::GetMusicVolume();
     SceneManager::LoadScene(plan.scene);
     Log::Info("Running scene '{}'", plan.scene);
 
@@ -400,7 +412,7 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
     }
     // The view waits for the session and then settles this many frames before it takes the camera.
     std::optional<ViewDirector> view;
-    if (options.view) {
+    if (options.view && !menu_page) {
         view.emplace(*options.view, kViewSettleFrames);
     }
 

@@ -2,6 +2,7 @@
 
 #include "content/BootScenes.h"
 #include "content/RenderDemo.h"
+#include "content/menu/MainMenuScene.h"
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "content/vehicles/VehicleTemplates.h"
@@ -25,6 +26,7 @@ void RegisterScenes() {
     RegisterVehicleTemplates();
     RegisterTrafficTemplates();
     RegisterGameplayScenes();
+    RegisterMainMenuScene();
     SceneManager::Register("Test", BuildTestScene);
     RegisterBootScenes();
     SceneManager::Register("RenderDemo",

@@ -3,6 +3,7 @@
 #include "frontend/FlyPanel.h"
 #include "frontend/Minimap.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -71,6 +72,7 @@ void MainGameplay::LateUpdate() {
         doneOnce = true;
         AudioListener::SetPause(false);
         AudioListener::SetVolume(Level::GetVolume());
+        Engine::Current().Service<AudioMixer>().music_volume = Level::GetMusicVolume();
         fade_to_transparent = true;
     }
     if (currentTrack && volume_slider) {

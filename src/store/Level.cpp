@@ -100,6 +100,8 @@ constexpr ShowroomKey kTrainId{"trainid", 1};
 constexpr IntFamily kVehiclePurchased{"vehiclepurchased", Flag()};
 
 constexpr FloatKey kVolume{"volume", {1.0f, 0.0f, 1.0f, OutOfRange::Clamp}};
+constexpr FloatKey kMusicVolume{"musicvolume", {1.0f, 0.0f, 1.0f, OutOfRange::Clamp}};
+constexpr FloatKey kTextSize{"textsize", {1.0f, 1.0f, 1.6f, OutOfRange::Clamp}};
 constexpr IntKey kSpeedMetrics{"speedmetrics", Index(0, 0, 1)};
 constexpr IntKey kMetricsManual{"metricsmanual", Flag()};
 constexpr IntKey kDeviceRange{"devicerange", Index(0, -1, 3)};
@@ -436,6 +438,18 @@ std::string Level::GetLang() {
 }
 void Level::SetLang(std::string_view value) {
     Set(kLang, value);
+}
+float Level::GetMusicVolume() {
+    return Get(kMusicVolume);
+}
+void Level::SetMusicVolume(float value) {
+    Set(kMusicVolume, value);
+}
+float Level::GetTextSize() {
+    return Get(kTextSize);
+}
+void Level::SetTextSize(float value) {
+    Set(kTextSize, value);
 }
 
 int Level::GetJobsDone() {

@@ -97,6 +97,10 @@ public:
     /// "lang", empty: the interface language chosen in the settings ("English", "Italian", ...).
     static std::string GetLang();
     static void SetLang(std::string_view value);
+    static float GetMusicVolume(); // "musicvolume", 1.0: 0..1, the radio and menu music on top of "volume"
+    static void SetMusicVolume(float value);
+    static float GetTextSize(); // "textsize", 1.0: 1.0..1.6, multiplies the size of every label
+    static void SetTextSize(float value);
 
     // Statistics.
     static int GetJobsDone(); // "jobsdone", 0

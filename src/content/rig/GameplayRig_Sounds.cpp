@@ -30,7 +30,9 @@ void BuildSounds(GameplayRig& rig) {
     }
     for (int i = 0; i < kRadioStations; ++i) {
         GameObject& object = GameObject::Create("radio" + std::to_string(i), &sounds.transform());
-        main.allRadioStations.emplace_back(&AddSound(object, object.Name(), 30.0f, false));
+        AudioSource& station = AddSound(object, object.Name(), 30.0f, false);
+        station.is_music = true;
+        main.allRadioStations.emplace_back(&station);
     }
 }
 

@@ -80,6 +80,9 @@ float AudioMixer::Gain(const AudioSource& source, const AudioListener* listener)
         return 0.0f;
     }
     float gain = Mathf::Clamp01(source.volume) * Mathf::Clamp01(listener_volume);
+    if (source.is_music) {
+        gain *= Mathf::Clamp01(music_volume);
+    }
     const float blend = Mathf::Clamp01(source.spatial_blend);
     if (blend > 0.0f) {
         const float distance = glm::length(source.transform().Position() - listener->transform().Position());

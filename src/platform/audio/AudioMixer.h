@@ -32,6 +32,8 @@ public:
     void SetClipResolver(ClipResolver resolver) { resolver_ = std::move(resolver); }
 
     float listener_volume = 1.0f;
+    /// The player's music volume, 0..1: scales the sources marked `is_music` on top of the listener's volume.
+    float music_volume = 1.0f;
     bool listener_paused = false;
 
     /// The listener that hears, or null.

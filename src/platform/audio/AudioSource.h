@@ -33,6 +33,8 @@ public:
     bool play_on_awake = true;
     /// Keeps running while the listener is paused globally (pause-menu music).
     bool ignore_listener_pause = false;
+    /// Music (the radio): its gain follows the mixer's music volume as well.
+    bool is_music = false;
     /// 0: heard the same everywhere; 1: fully attenuated by distance.
     float spatial_blend = 0.0f;
     float min_distance = 1.0f;

@@ -57,7 +57,7 @@ public:
     void Present();
 
     /// The player's text size, 1.0–1.6 (clamped): multiplies the size of every label.
-    void SetTextScale(float scale);
+    void SetTextScale(float scale) override;
     float TextScale() const { return text_scale_; }
 
     /// Texts to have in the atlas before they are first shown (the language tables, the city names), so the

@@ -28,6 +28,8 @@ public:
     /// Called in frame step 7 with every shown widget, bottom first; the widget's type (Label, Sprite, Button,
     /// ProgressBar, Slider, TextureWidget) says what to draw.
     virtual void Draw(const std::vector<UiDrawItem>& items) = 0;
+    /// The player's text size (see `UiSystem::SetTextScale`).
+    virtual void SetTextScale(float scale) { (void)scale; }
 };
 
 } // namespace rh

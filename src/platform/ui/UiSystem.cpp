@@ -10,6 +10,7 @@
 #include "platform/ui/Widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rh {
 
@@ -20,6 +21,20 @@ UiSystem::UiSystem() : input_(Engine::Current().Service<InputState>()) {
 void UiSystem::SetScreen(Vector2 size_pixels, float dpi) {
     screen_size_ = glm::max(size_pixels, Vector2(1.0f));
     dpi_ = dpi > 0.0f ? dpi : 160.0f;
+}
+
+void UiSystem::SetBackend(UiBackend* backend) {
+    backend_ = backend;
+    if (backend_ != nullptr) {
+        backend_->SetTextScale(text_scale_);
+    }
+}
+
+void UiSystem::SetTextScale(float scale) {
+    text_scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 1.0f, 1.6f);
+    if (backend_ != nullptr) {
+        backend_->SetTextScale(text_scale_);
+    }
 }
 
 void UiSystem::AddRoot(UiRoot& root) {

@@ -39,7 +39,11 @@ public:
     Vector2 ScreenSize() const { return screen_size_; }
     float Dpi() const { return dpi_; }
 
-    void SetBackend(UiBackend* backend) { backend_ = backend; }
+    void SetBackend(UiBackend* backend);
+    /// The player's text size, 1.0–1.6 (clamped): multiplies the size of every label. Kept here so it holds headless
+    /// and is handed to every backend that is set.
+    void SetTextScale(float scale);
+    float TextScale() const { return text_scale_; }
 
     /// Lays out every root and lists the shown widgets, bottom first.
     std::vector<UiDrawItem> CollectDrawList();
@@ -71,6 +75,7 @@ private:
     Vector2 screen_size_{1280.0f, 720.0f};
     float dpi_ = 160.0f;
     UiBackend* backend_ = nullptr;
+    float text_scale_ = 1.0f;
 };
 
 } // namespace rh

@@ -177,6 +177,17 @@ TEST_F(AudioTest, GainCombinesVolumesDistanceAndTheActiveListener) {
     scene.Step(1);
     EXPECT_NEAR(horn.effectiveGain(), 0.2f, 1e-5f);
 
+    // The music volume turns down the music only.
+    AudioMixer& mixer = Engine::Current().Service<AudioMixer>();
+    mixer.music_volume = 0.5f;
+    scene.Step(1);
+    EXPECT_NEAR(horn.effectiveGain(), 0.2f, 1e-5f);
+    horn.is_music = true;
+    scene.Step(1);
+    EXPECT_NEAR(horn.effectiveGain(), 0.1f, 1e-5f);
+    horn.is_music = false;
+    mixer.music_volume = 1.0f;
+
     horn.mute = true;
     scene.Step(1);
     EXPECT_FLOAT_EQ(horn.effectiveGain(), 0.0f);
