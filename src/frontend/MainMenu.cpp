@@ -9,7 +9,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/store/PreferencesStore.h"
+#include "platform/net/OpenUrl.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/TextureWidget.h"
@@ -29,11 +30,8 @@ namespace rh {
 
 namespace {
 
-// The renderer takes no pictures from game code yet, so the promotion page shows its frame without the picture
-// until it does; everything else about the offer (the page, the counter) already works.
 std::uint64_t UploadPromotionPicture(const PromotionPicture& picture) {
-    Log::Info("Promotion picture {}x{} has no texture to go to", picture.width, picture.height);
-    return 0;
+    return RenderWorld::Get().UploadPicture(picture.width, picture.height, picture.rgba);
 }
 
 void SetLabel(const Ref<Label>& label, std::string text) {
@@ -270,7 +268,7 @@ void MainMenu::PollPromotion() {
     if (!isNotShownAd || ad == nullptr || ad->variabila.empty()) {
         return;
     }
-    const int counter = Preferences::Current().GetInt(ad->variabila, 0);
+    const int counter = Level::GetPromotionCounter(ad->variabila);
     if (counter > 4) {
         isNotShownAd = false;
         return;
@@ -282,7 +280,7 @@ void MainMenu::PollPromotion() {
         picture->texture_id = UploadPromotionPicture(*ad->textura);
     }
     SetPanel(kAdPage);
-    Preferences::Current().SetInt(ad->variabila, counter + 1);
+    Level::SetPromotionCounter(ad->variabila, counter + 1);
     isNotShownAd = false;
 }
 
@@ -298,8 +296,8 @@ void MainMenu::LateUpdate() {
 }
 
 void MainMenu::OpenLink(std::string_view address) {
-    // The system browser is not reachable from here yet; the address is logged so the link can be followed.
     Log::Info("Open URL: {}", address);
+    OpenUrl(address);
 }
 
 std::string MainMenu::QualityText(int index) {

@@ -4,7 +4,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "services/AdService.h"
@@ -277,7 +276,7 @@ void MainMenu_Buttons::OnClick() {
             MainMenu::OpenLink(ad->link_app);
             menu->SetPanel(MainMenu::kMainPage);
             if (!ad->variabila.empty()) {
-                Preferences::Current().SetInt(ad->variabila, 100);
+                Level::SetPromotionCounter(ad->variabila, 100);
             }
         } else {
             menu->SetPanel(MainMenu::kMainPage);
@@ -285,7 +284,7 @@ void MainMenu_Buttons::OnClick() {
     } else if (closeFutureAd) {
         menu->SetPanel(MainMenu::kMainPage);
         if (const FutureAd* ad = menu->futureAd.Get(); ad != nullptr && !ad->variabila.empty()) {
-            Preferences::Current().SetInt(ad->variabila, Preferences::Current().GetInt(ad->variabila, 0) + 1);
+            Level::SetPromotionCounter(ad->variabila, Level::GetPromotionCounter(ad->variabila) + 1);
         }
     } else if (next_textsize || prev_textsize) {
         StepTextSize(next_textsize ? 1 : -1);
