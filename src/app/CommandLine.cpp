@@ -66,6 +66,8 @@ std::string UsageText() {
                        "  --view NAME        put the camera on a named view of the Gameplay world once it has\n"
                        "                     settled: start, city, station, junction, bridge, tunnel, desert,\n"
                        "                     snow, garage, night (starts in Gameplay unless --scene says otherwise)\n"
+                       "  --ads HOW          how rewarded videos end: show (on screen, the default), watch\n"
+                       "                     (paid at once), skip (never paid) or pending (never end)\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());
@@ -94,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
                                  name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
-                                 name == "--view";
+                                 name == "--view" || name == "--ads";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -156,6 +158,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             options.autopilot_job = std::string(value);
         } else if (name == "--view") {
             options.view = std::string(value);
+        } else if (name == "--ads") {
+            if (value != "show" && value != "watch" && value != "skip" && value != "pending") {
+                return UsageError(fmt::format("--ads needs show, watch, skip or pending, not '{}'", value));
+            }
+            options.ads = std::string(value);
         } else if (name == "--screenshot") {
             options.screenshot = std::filesystem::path(value);
         } else if (name == "--at-frame") {
