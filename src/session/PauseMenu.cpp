@@ -7,6 +7,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/NumberFormat.h"
 #include "services/AchievementsWrapper.h"
+#include "services/AdService.h"
 #include "services/PluginsWrapper.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -208,16 +209,12 @@ void PauseMenu::RefreshRewardButton() {
 }
 
 void PauseMenu::GetRewardWithVideo() {
-    Level::SetVideoRewardDone(1);
-    Level::SetVideoRewardInstant(std::chrono::system_clock::now());
     RefreshRewardButton();
-    RefreshMoney();
-    // The balance itself is paid by the video's callback (GiveReward); the labels show it ahead.
-    const std::string shown = std::to_string(SaturatingAdd(Level::GetTotalCoins(), 2000));
-    if (MainGameplay* session = main.Get()) {
-        SetLabel(session->coins_garage, shown);
-        SetLabel(session->total_coins, shown);
+    MainGameplay* session = main.Get();
+    if (session == nullptr || Level::GetVideoRewardDone() == 1) {
+        return;
     }
+    AdService::Current().ShowRewardedVideo("RewardVideo", session->gameObject().Name(), "GiveReward");
 }
 
 void PauseMenu::RefreshMoney() {
