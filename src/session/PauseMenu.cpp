@@ -40,13 +40,27 @@ ShowroomTrain* Showroom(const Ref<MainGameplay>& main) {
     return main ? main->showroom_train.Get() : nullptr;
 }
 
-// Marks `veh_id` as the locomotive on the track from the next swap on; the one there now leaves the save.
+// Locomotive ids; the vehicle ids above them are wagon sets.
+constexpr int kLastLocomotiveId = 15;
+
+// Makes `veh_id` the one locomotive in the world from the next swap on, as one unit of the caller's transaction.
+// Every other locomotive leaves the save: the one on the track, and one bought or chosen a moment earlier whose
+// roll-out has not ended yet (the swap then brings this one instead). The new locomotive takes the checkpoint's
+// pose, so a restart before the swap finds it where the old one would have stood.
 void HandOver(const Ref<MainGameplay>& main, int veh_id) {
-    if (main && main->train) {
-        Level::SetOwnedVehicle(main->train->train_id, 0);
+    for (int id = 0; id <= kLastLocomotiveId; ++id) {
+        if (id != veh_id && Level::GetOwnedVehicle(id) != 0) {
+            Level::SetOwnedVehicle(id, 0);
+        }
     }
     Level::SetOwnedVehicle(veh_id, 1);
     Level::SetVehicle(veh_id);
+    if (const Transform* checkpoint = main ? main->trainLastPos.Get() : nullptr) {
+        const Vector3 position = checkpoint->Position();
+        const Vector3 angles = checkpoint->EulerAngles();
+        Level::SetVehiclePos(veh_id, position.x, position.y, position.z);
+        Level::SetVehicleRot(veh_id, angles.x, angles.y, angles.z);
+    }
 }
 
 } // namespace
