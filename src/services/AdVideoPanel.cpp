@@ -36,6 +36,8 @@ AdVideoPanel& AdVideoPanel::Open(std::string_view source, std::string_view callb
     bar.color = kAccent;
     panel.progress = &bar;
     panel.countdown = &AddLabel(card, "countdown", "", {0.0f, -66.0f}, {580.0f, 36.0f}, 22.0f, kText);
+    // Skip has the keyboard's and the gamepad's focus: its ring says so.
+    AddRect(card, "focus", {0.0f, -130.0f}, {232.0f, 76.0f}, Color(1.0f, 0.9f, 0.3f, 0.6f));
     Button& skip = AddButton(card, "skip", Text("ad_skip", "Skip"), {0.0f, -130.0f}, {220.0f, 64.0f}, kMuted, 24.0f);
     AddLabel(skip.gameObject(), "hint", "Enter", {0.0f, -42.0f}, {220.0f, 20.0f}, 14.0f, kTextDim);
     panel.skip = &skip;
