@@ -157,6 +157,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--autopilot", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--autopilot", "--bench", "render"}, "--bench render needs a window"},
+        {{"--ads", "maybe"}, "--ads needs show, watch, skip or pending, not 'maybe'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -169,6 +170,15 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         EXPECT_TRUE(first_line.starts_with("railhaul: ")) << first_line;
         EXPECT_NE(first_line.find(c.message), std::string::npos) << first_line;
         EXPECT_EQ(parsed.err.substr(first_line_end + 1), UsageText());
+    }
+}
+
+TEST(CommandLine, AdsChoosesHowRewardedVideosEnd) {
+    EXPECT_FALSE(ParseCommandLine(Args{"--headless"}).options.ads);
+    for (const char* how : {"show", "watch", "skip", "pending"}) {
+        const CommandLine parsed = ParseCommandLine(Args{"--ads", how});
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_EQ(parsed.options.ads, how);
     }
 }
 
