@@ -71,6 +71,8 @@ std::string UsageText() {
                        "                     snow, garage, night (starts in Gameplay unless --scene says otherwise)\n"
                        "                     with --scene MainMenu, open a menu page instead: main, about,\n"
                        "                     settings, reset, quit, gift, promotion, controls\n"
+                       "  --ads HOW          how rewarded videos end: show (on screen, the default), watch\n"
+                       "                     (paid at once), skip (never paid) or pending (never end)\n"
                        "  --help             print this help and exit\n"
                        "  --version          print the version and exit\n",
                        kProgram, std::numeric_limits<std::uint32_t>::max());
@@ -99,7 +101,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
                                  name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
-                                 name == "--view" || name == "--device-range";
+                                 name == "--view" || name == "--device-range" || name == "--ads";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -161,6 +163,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             options.autopilot_job = std::string(value);
         } else if (name == "--view") {
             options.view = std::string(value);
+        } else if (name == "--ads") {
+            if (value != "show" && value != "watch" && value != "skip" && value != "pending") {
+                return UsageError(fmt::format("--ads needs show, watch, skip or pending, not '{}'", value));
+            }
+            options.ads = std::string(value);
         } else if (name == "--screenshot") {
             options.screenshot = std::filesystem::path(value);
         } else if (name == "--at-frame") {

@@ -26,6 +26,7 @@ struct Options {
     bool autopilot = false;                          // the game plays itself through its controls
     std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
     std::optional<std::string> view;                 // a named view of the Gameplay world the camera is put on
+    std::optional<std::string> ads;                  // how rewarded videos end: show, watch, skip or pending
 };
 
 /// Outcome of parsing: either options to run with, or an exit code with the text to print first.

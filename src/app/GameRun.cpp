@@ -19,6 +19,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiSystem.h"
+#include "services/AdService.h"
 #include "services/AnalyticsFile.h"
 #include "store/Level.h"
 
@@ -232,6 +233,18 @@ void StartGameClips(Engine& engine, ClipBank& clips, const Options& options) {
         [&clips](const AudioClip& placeholder) { return clips.TryGet(placeholder.name); });
 }
 
+/// The ad service of the run: the game's own adverts on screen unless the command line chose how videos end.
+void UseAdService(const Options& options) {
+    auto ads = std::make_unique<LocalAdService>();
+    using Answer = LocalAdService::VideoAnswer;
+    const std::string how = options.ads.value_or("show");
+    ads->answer = how == "watch"     ? Answer::Watch
+                  : how == "skip"    ? Answer::Skip
+                  : how == "pending" ? Answer::Pending
+                                     : Answer::OnScreen;
+    AdService::Use(std::move(ads));
+}
+
 /// Runs frames until the budget is spent, the window closes, a stop is requested or the autopilot finds nothing
 /// to drive. Between frames the view and then the autopilot take their step; a windowed frame ends with the HUD,
 /// the screenshot and the swap.
@@ -242,7 +255,8 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
     tally.run_start = Clock::now();
     tally.cpu_start = std::clock();
     Clock::time_point last_frame = tally.run_start;
-    while (!stop_requested.load() && (!plan.frame_budget || tally.frames_run < *plan.frame_budget)) {
+    while (!stop_requested.load() && !engine.QuitRequested() &&
+           (!plan.frame_budget || tally.frames_run < *plan.frame_budget)) {
         const Clock::time_point frame_start = Clock::now();
         if (presentation != nullptr) {
             if (!presentation->BeginFrame()) {
@@ -300,6 +314,9 @@ bool CheckEnding(const Options& options, const RunPlan& plan, const FrameTally& 
     }
     if (stop_requested.load()) {
         Log::Info("Stopped by a signal after {} frames", tally.frames_run);
+    }
+    if (Engine::Current().QuitRequested()) {
+        Log::Info("The game quit after {} frames", tally.frames_run);
     }
     if (options.screenshot && tally.frames_run < options.at_frame) {
         Log::Error("No screenshot: the run ended after {} frames, before frame {}", tally.frames_run, options.at_frame);
@@ -396,6 +413,7 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
                    error);
         return RunOutcome::EndedEarly(1);
     }
+    UseAdService(options);
     StartGameClips(engine, clips, options);
     // The player's text size and music volume hold in every scene from the first frame.
     engine.Service<UiSystem>().SetTextScale(Level::GetTextSize());

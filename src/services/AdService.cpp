@@ -1,7 +1,10 @@
 #include "services/AdService.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "services/AdNativeCard.h"
+#include "services/AdVideoPanel.h"
 
 namespace rh {
 
@@ -48,19 +51,57 @@ bool AdService::DeliverReward(std::string_view source, std::string_view callback
     return delivered;
 }
 
+AdVideoPanel* LocalAdService::ShowingVideo() const {
+    AdVideoPanel* panel = video_panel_.Get();
+    return panel != nullptr && !panel->Ended() ? panel : nullptr;
+}
+
+AdNativeCard* LocalAdService::ShowingNativeAd() const {
+    return native_card_.Get();
+}
+
 void LocalAdService::ShowNativeAd() {
     ++native_ads;
+    // A card is no reason to open the screen's interface where there is no engine (a plain unit test).
+    if (answer != VideoAnswer::OnScreen || watch_videos || !Engine::Exists()) {
+        return;
+    }
+    if (AdNativeCard* card = native_card_.Get()) {
+        card->Renew();
+        return;
+    }
+    native_card_ = &AdNativeCard::Open();
 }
 
 void LocalAdService::ShowRewardedVideo(std::string_view placement, std::string_view source, std::string_view callback) {
     videos.push_back({std::string(placement), std::string(source), std::string(callback)});
-    if (watch_videos) {
+    const VideoAnswer how = watch_videos ? VideoAnswer::Watch : answer;
+    switch (how) {
+    case VideoAnswer::Watch:
         DeliverReward(source, callback);
+        return;
+    case VideoAnswer::Skip:
+    case VideoAnswer::Pending:
+        return;
+    case VideoAnswer::OnScreen:
+        break;
     }
+    if (!Engine::Exists()) {
+        return;
+    }
+    // One video at a time: the one playing covers the screen, so a second request cannot come from the player.
+    if (ShowingVideo() != nullptr) {
+        Log::Warning("Rewarded video \"{}\" asked for while another plays; ignored", placement);
+        return;
+    }
+    video_panel_ = &AdVideoPanel::Open(source, callback);
 }
 
 void LocalAdService::ExitGame() {
     ++exits;
+    if (Engine::Exists()) {
+        Engine::Current().RequestQuit();
+    }
 }
 
 } // namespace rh

@@ -379,9 +379,10 @@ void InputController::RestartPressed() {
 }
 
 void InputController::GiftCoins() {
-    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 100));
-    if (MainGameplay* session = main.Get(); session != nullptr && session->pause_menu) {
-        session->pause_menu->RefreshMoney();
+    constexpr int kGift = 100;
+    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), kGift));
+    if (MainGameplay* session = main.Get()) {
+        session->ShowCoinsReward(kGift);
     }
 }
 

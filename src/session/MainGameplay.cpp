@@ -39,6 +39,7 @@ const InvokeTable* MainGameplay::GetInvokeTable() const {
     static const InvokeTable table = InvokeTable::Of<MainGameplay>({
         {"AudioFinished", &MainGameplay::AudioFinished},
         {"GiveReward", &MainGameplay::GiveReward},
+        {"PayDoubleReward", &MainGameplay::PayDoubleReward},
         {"SaveGame", &MainGameplay::SaveGame},
         {"Resque2", &MainGameplay::Resque2},
         {"ResetPower", &MainGameplay::ResetPower},

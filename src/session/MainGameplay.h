@@ -278,8 +278,12 @@ public:
     void CloseFinishJob();
     void CancelJob() override;
     void TutorialArrow();
-    /// The finish panel's video button: pays the job's reward a second time.
+    /// The finish panel's video button: asks for the video that pays the job's reward a second time.
     void GetRewardDoubleCoinWithVideo();
+    /// The double reward's video was watched: pays the job's reward again, once per delivery.
+    void PayDoubleReward();
+    /// Shows a reward just paid: the money labels and a short message.
+    void ShowCoinsReward(int coins);
 
     // Pause, panels and scene flow.
     void Pause(bool on);
@@ -308,6 +312,7 @@ public:
 
     // Garage.
     void Train_Garage();
+    /// The garage's video was watched: pays 2000 coins and takes the reward for three hours, in one unit.
     void GiveReward();
 
     // Route choice at junctions.

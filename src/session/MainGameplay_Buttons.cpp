@@ -1,5 +1,9 @@
+#include "frontend/Popup.h"
 #include "platform/core/GameObject.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
+#include "services/AdService.h"
 #include "services/PluginsWrapper.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -11,18 +15,34 @@
 
 namespace rh {
 
+namespace {
+
+// The button is offered once per delivery; once it is hidden the reward has been taken.
+bool DoubleRewardOffered(const MainGameplay& main) {
+    return main.current_job && !(main.VideoRewardButton && !main.VideoRewardButton->activeSelf());
+}
+
+} // namespace
+
 void MainGameplay::GetRewardDoubleCoinWithVideo() {
-    const Job* job = current_job.Get();
-    // The button is offered once per delivery; once it is hidden a second press pays nothing.
-    if (job == nullptr || (VideoRewardButton && !VideoRewardButton->activeSelf())) {
+    if (!DoubleRewardOffered(*this)) {
         return;
     }
     PluginsWrapper::ShowRewardedAdUnity();
-    Level::SetVideoRewardDone(1);
-    Level::SetVideoRewardInstant(std::chrono::system_clock::now());
-    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), job->reward));
-    if (Label* label = stats_coins.Get()) {
-        label->SetText(std::to_string(job->reward * 2));
+    AdService::Current().ShowRewardedVideo("DoubleCoins", gameObject().Name(), "PayDoubleReward");
+}
+
+void MainGameplay::PayDoubleReward() {
+    if (!DoubleRewardOffered(*this)) {
+        return;
+    }
+    const int reward = current_job->reward;
+    {
+        // The payment and the video lock are one unit.
+        StoreTransaction transaction(Preferences::Current());
+        Level::SetVideoRewardDone(1);
+        Level::SetVideoRewardInstant(std::chrono::system_clock::now());
+        Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), reward));
     }
     if (PauseMenu* menu = pause_menu.Get()) {
         menu->RefreshRewardButton();
@@ -32,6 +52,22 @@ void MainGameplay::GetRewardDoubleCoinWithVideo() {
     }
     if (VideoRewardButtonDisabled) {
         VideoRewardButtonDisabled->SetActive(true);
+    }
+    ShowCoinsReward(reward);
+    // After the money refresh, which shows the job's own reward there.
+    if (Label* label = stats_coins.Get()) {
+        label->SetText(std::to_string(SaturatingAdd(reward, reward)));
+    }
+}
+
+void MainGameplay::ShowCoinsReward(int coins) {
+    if (PauseMenu* menu = pause_menu.Get()) {
+        menu->RefreshMoney();
+    } else if (Label* label = total_coins.Get()) {
+        label->SetText(std::to_string(Level::GetTotalCoins()));
+    }
+    if (Popup* message = popup.Get()) {
+        message->Go("+" + std::to_string(coins) + " " + Localization::Get("hud_coins"), 1);
     }
 }
 

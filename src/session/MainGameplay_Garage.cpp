@@ -6,11 +6,14 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/weather/WeatherSystem.h"
 #include "session/MainGameplay.h"
 #include "session/PauseMenu.h"
 #include "store/Level.h"
 #include "store/SaturatingAdd.h"
+
+#include <chrono>
 
 namespace rh {
 
@@ -59,7 +62,25 @@ void MainGameplay::Train_Garage() {
 }
 
 void MainGameplay::GiveReward() {
-    Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), 2000));
+    PauseMenu* menu = pause_menu.Get();
+    if (menu != nullptr) {
+        // Lets a lock older than three hours go first.
+        menu->RefreshRewardButton();
+    }
+    // A second delivery for the same video finds the reward taken and pays nothing.
+    if (Level::GetVideoRewardDone() == 1) {
+        return;
+    }
+    {
+        StoreTransaction transaction(Preferences::Current());
+        Level::SetVideoRewardDone(1);
+        Level::SetVideoRewardInstant(std::chrono::system_clock::now());
+        Level::SetTotalCoins(SaturatingAdd(Level::GetTotalCoins(), PauseMenu::kRewardVideoCoins));
+    }
+    if (menu != nullptr) {
+        menu->RefreshRewardButton();
+    }
+    ShowCoinsReward(PauseMenu::kRewardVideoCoins);
 }
 
 } // namespace rh

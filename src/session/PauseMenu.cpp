@@ -7,6 +7,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/NumberFormat.h"
 #include "services/AchievementsWrapper.h"
+#include "services/AdService.h"
 #include "services/PluginsWrapper.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -39,13 +40,27 @@ ShowroomTrain* Showroom(const Ref<MainGameplay>& main) {
     return main ? main->showroom_train.Get() : nullptr;
 }
 
-// Marks `veh_id` as the locomotive on the track from the next swap on; the one there now leaves the save.
+// Locomotive ids; the vehicle ids above them are wagon sets.
+constexpr int kLastLocomotiveId = 15;
+
+// Makes `veh_id` the one locomotive in the world from the next swap on, as one unit of the caller's transaction.
+// Every other locomotive leaves the save: the one on the track, and one bought or chosen a moment earlier whose
+// roll-out has not ended yet (the swap then brings this one instead). The new locomotive takes the checkpoint's
+// pose, so a restart before the swap finds it where the old one would have stood.
 void HandOver(const Ref<MainGameplay>& main, int veh_id) {
-    if (main && main->train) {
-        Level::SetOwnedVehicle(main->train->train_id, 0);
+    for (int id = 0; id <= kLastLocomotiveId; ++id) {
+        if (id != veh_id && Level::GetOwnedVehicle(id) != 0) {
+            Level::SetOwnedVehicle(id, 0);
+        }
     }
     Level::SetOwnedVehicle(veh_id, 1);
     Level::SetVehicle(veh_id);
+    if (const Transform* checkpoint = main ? main->trainLastPos.Get() : nullptr) {
+        const Vector3 position = checkpoint->Position();
+        const Vector3 angles = checkpoint->EulerAngles();
+        Level::SetVehiclePos(veh_id, position.x, position.y, position.z);
+        Level::SetVehicleRot(veh_id, angles.x, angles.y, angles.z);
+    }
 }
 
 } // namespace
@@ -208,16 +223,12 @@ void PauseMenu::RefreshRewardButton() {
 }
 
 void PauseMenu::GetRewardWithVideo() {
-    Level::SetVideoRewardDone(1);
-    Level::SetVideoRewardInstant(std::chrono::system_clock::now());
     RefreshRewardButton();
-    RefreshMoney();
-    // The balance itself is paid by the video's callback (GiveReward); the labels show it ahead.
-    const std::string shown = std::to_string(SaturatingAdd(Level::GetTotalCoins(), 2000));
-    if (MainGameplay* session = main.Get()) {
-        SetLabel(session->coins_garage, shown);
-        SetLabel(session->total_coins, shown);
+    MainGameplay* session = main.Get();
+    if (session == nullptr || Level::GetVideoRewardDone() == 1) {
+        return;
     }
+    AdService::Current().ShowRewardedVideo("RewardVideo", session->gameObject().Name(), "GiveReward");
 }
 
 void PauseMenu::RefreshMoney() {

@@ -17,6 +17,9 @@ class MainGameplay;
 /// and the three-hourly video reward button.
 class PauseMenu : public Component {
 public:
+    /// What the garage's video pays.
+    static constexpr int kRewardVideoCoins = 2000;
+
     /// Showroom index 0 to 13 of the locomotive on display.
     std::int32_t currVehicle = 0;
     Ref<MainGameplay> main;
@@ -48,6 +51,7 @@ public:
     void SelectTrain();
     void BuyTrain();
     void ShareToUnlock();
+    /// Asks for the garage's video; the session's `GiveReward` pays it once watched.
     void GetRewardWithVideo();
     void RefreshMoney();
     void RefreshRewardButton();

@@ -185,6 +185,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--device-range", "high"}, "not 'high'"},
         {{"--quality", "5"}, "--quality needs a preset from 0 to 4, not '5'"},
         {{"--quality=-1"}, "not '-1'"},
+        {{"--ads", "maybe"}, "--ads needs show, watch, skip or pending, not 'maybe'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -197,6 +198,15 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         EXPECT_TRUE(first_line.starts_with("railhaul: ")) << first_line;
         EXPECT_NE(first_line.find(c.message), std::string::npos) << first_line;
         EXPECT_EQ(parsed.err.substr(first_line_end + 1), UsageText());
+    }
+}
+
+TEST(CommandLine, AdsChoosesHowRewardedVideosEnd) {
+    EXPECT_FALSE(ParseCommandLine(Args{"--headless"}).options.ads);
+    for (const char* how : {"show", "watch", "skip", "pending"}) {
+        const CommandLine parsed = ParseCommandLine(Args{"--ads", how});
+        ASSERT_TRUE(parsed.ShouldRun()) << parsed.err;
+        EXPECT_EQ(parsed.options.ads, how);
     }
 }
 

@@ -277,18 +277,20 @@ std::vector<DispatchRow> Rows() {
              EXPECT_TRUE(f.pause_menu->not_enough_coins->activeSelf());
          },
          kNothing},
-        {"garage video reward", &C::get_reward_with_video, 0, kNothing,
+        {"garage video reward", &C::get_reward_with_video, 0,
+         [](SessionFlowFixture& f, C&) { f.ads->watch_videos = true; },
          [](SessionFlowFixture& f, C&) {
              EXPECT_EQ(Level::GetVideoRewardDone(), 1);
              EXPECT_FALSE(f.pause_menu->reward_video_button->activeSelf());
              EXPECT_EQ(f.main->coins_garage->text(), "2000");
-             EXPECT_EQ(Level::GetTotalCoins(), 0);
+             EXPECT_EQ(Level::GetTotalCoins(), 2000);
          },
          kNothing},
         {"double reward", &C::get_reward_double_coin_with_video, 0,
          [](SessionFlowFixture& f, C&) {
              TakeJobFromRow(f).reward = 4000;
              f.main->FinishJob();
+             f.ads->watch_videos = true;
          },
          [](SessionFlowFixture& f, C&) {
              EXPECT_EQ(Level::GetTotalCoins(), 8000);

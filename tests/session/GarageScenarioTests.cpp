@@ -1,14 +1,20 @@
 #include "frontend/FlyPanel.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
 #include "session/MainGameplay.h"
 #include "session/PauseMenu.h"
 #include "session/ShowroomTrain.h"
 #include "store/Level.h"
+#include "support/TempDir.h"
 #include "support/TestLayout.h"
 #include "train/TrainController.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace rh {
 namespace {
@@ -104,6 +110,76 @@ TEST(GarageScenario, BuyStepAndSelectThroughTheGarageButtons) {
     layout.Press("pause_btn_resume");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(main.Panel_Garage->active);
+}
+
+int OwnedLocomotives() {
+    int owned = 0;
+    for (int id = 0; id < 16; ++id) {
+        owned += Level::GetOwnedVehicle(id) == 1 ? 1 : 0;
+    }
+    return owned;
+}
+
+std::vector<TrainController*> LocomotivesInTheScene() {
+    std::vector<TrainController*> found;
+    for (Scene* loaded : SceneManager::LoadedScenes()) {
+        for (GameObject* root : loaded->GetRootGameObjects()) {
+            for (TrainController* train : root->GetComponentsInChildren<TrainController>(true)) {
+                found.push_back(train);
+            }
+        }
+    }
+    return found;
+}
+
+// The player buys locomotive 1 and, before it has rolled out, locomotive 2. Whether the game ends before the swap
+// or after it, the save holds one locomotive in the world, the second one bought, and the next start puts only
+// that one on the track.
+TEST(GarageScenario, TwoQuickPurchasesLeaveOneLocomotiveAfterARestart) {
+    const std::pair<const char*, int> endings[] = {{"ended during the roll-out", 60}, {"ended after the swap", 400}};
+    for (const auto& [ending, frames] : endings) {
+        SCOPED_TRACE(ending);
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "prefs.sqlite3";
+        const auto use_file = [&file] {
+            StoreOpenResult opened = OpenSqliteStore(file);
+            ASSERT_TRUE(opened.store) << opened.error;
+            Preferences::Use(std::move(opened.store));
+        };
+        {
+            TestScene scene(31);
+            TestLayout layout(scene, LayoutOptions{.before_start = [&] {
+                                  use_file();
+                                  Level::SetTotalCoins(100000);
+                                  Level::SetTotalXP(5000);
+                              }});
+            AddGarageWidgets(scene, *layout.Main().pause_menu);
+            scene.Step(10);
+            layout.Press("pause_");
+            layout.Press("trains_garage");
+            layout.Press("changetrain_next");
+            layout.Press("buy_train");
+            scene.Step(30);
+            layout.Press("changetrain_next");
+            ASSERT_EQ(layout.Main().showroom_train->veh_id, 2);
+            layout.Press("buy_train");
+            EXPECT_EQ(OwnedLocomotives(), 1);
+            scene.Step(frames);
+        }
+        TestScene scene(32);
+        int owned_in_the_save = -1;
+        TestLayout layout(scene, LayoutOptions{.before_start = [&] {
+                              use_file();
+                              owned_in_the_save = OwnedLocomotives();
+                          }});
+        scene.Step(2);
+        EXPECT_EQ(owned_in_the_save, 1) << "before the start-up tidy";
+        EXPECT_EQ(Level::GetOwnedVehicle(2), 1);
+        const std::vector<TrainController*> trains = LocomotivesInTheScene();
+        ASSERT_EQ(trains.size(), 1u);
+        EXPECT_EQ(trains[0]->train_id, 2);
+        EXPECT_EQ(layout.Train(), trains[0]);
+    }
 }
 
 } // namespace

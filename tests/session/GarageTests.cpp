@@ -220,15 +220,26 @@ TEST(Garage, TheVideoRewardComesBackAfterMoreThanThreeHours) {
     EXPECT_EQ(Level::GetVideoRewardDone(), 0);
 }
 
-TEST(Garage, TheVideoRewardShowsTheBalanceAheadAndTheCallbackPaysIt) {
+TEST(Garage, TheVideoRewardIsPaidWhenWatchedAndOnlyOnce) {
     SessionFlowFixture f([] { Level::SetTotalCoins(300); });
+    f.ads->answer = LocalAdService::VideoAnswer::Pending;
     f.pause_menu->GetRewardWithVideo();
+    EXPECT_EQ(Level::GetTotalCoins(), 300) << "nothing before the video ends";
+    EXPECT_TRUE(f.pause_menu->reward_video_button->activeSelf());
+    ASSERT_EQ(f.ads->videos.size(), 1u);
+    EXPECT_EQ(f.ads->videos[0].source, f.main->gameObject().Name());
+    EXPECT_EQ(f.ads->videos[0].callback, "GiveReward");
+
+    ASSERT_TRUE(AdService::DeliverReward(f.ads->videos[0].source, f.ads->videos[0].callback));
+    EXPECT_EQ(Level::GetTotalCoins(), 2300);
     EXPECT_EQ(f.main->coins_garage->text(), "2300");
     EXPECT_EQ(f.main->total_coins->text(), "2300");
-    EXPECT_EQ(Level::GetTotalCoins(), 300);
     EXPECT_FALSE(f.pause_menu->reward_video_button->activeSelf());
+    // A second delivery of the same video, or a press on a hidden button, pays nothing more.
     f.main->GiveReward();
+    f.pause_menu->GetRewardWithVideo();
     EXPECT_EQ(Level::GetTotalCoins(), 2300);
+    EXPECT_EQ(f.ads->videos.size(), 1u);
 }
 
 TEST(Garage, RefreshMoneyUnlocksTheHighestXpAchievementReached) {

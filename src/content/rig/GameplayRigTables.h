@@ -58,7 +58,6 @@ inline const Control kControls[] = {
     {"share_facebook", &InputController::share_facebook, "Panel_Stats"},
     {"share_google", &InputController::share_google, "Panel_Stats"},
     {"share_fb_to_unlock", &InputController::share_fb_to_unlock, "Panel_Garage"},
-    {"get_reward_with_video", &InputController::get_reward_with_video, "Panel_Garage"},
     {"get_reward_double_coin_with_video", &InputController::get_reward_double_coin_with_video, "Panel_FinishJob"},
     {"pause_btn_resume", &InputController::pause_btn_resume, "Panel_Pause"},
     {"pause_btn_restart", &InputController::pause_btn_restart, "Panel_Pause"},
@@ -81,7 +80,8 @@ inline const Control kControls[] = {
     {"radio_6", &InputController::radio_6, "Panel_RadioStation"},
     {"radio_close", &InputController::radio_close, "Panel_RadioStation"},
     // Second copies where a panel needs the same action: back from the garage and from the statistics to the
-    // pause menu (pausing again shows it alone), closing the job list, and the two videos on the pause menu.
+    // pause menu (pausing again shows it alone), closing the job list, and the two videos on the pause menu (the
+    // garage's video reward is offered there alone, in the holder the pause menu hides while it is taken).
     {"pause_", &InputController::pause_, "Panel_Garage"},
     {"pause_", &InputController::pause_, "Panel_Stats"},
     {"cancel", &InputController::cancel, "Panel_StationJobs"},

@@ -35,6 +35,12 @@ void Retire(const GameplayRig& rig, std::string_view panel, std::string_view nam
 /// Moves `child` below `parent`, keeping it at `position` from its new parent.
 void Adopt(GameObject* parent, GameObject* child, Vector2 position);
 
+/// The ad service pays the free-coins video to the object of this name, so every copy of that button carries it;
+/// only the one on the panel shown is found.
+inline void NameForFreeCoins(GameObject& control) {
+    control.SetName("Btn_PauseMenu");
+}
+
 /// The job list's row stripes, made before the rows so the rows lie on them.
 void DecorateJobList(GameObject& content);
 

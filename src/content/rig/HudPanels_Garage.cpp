@@ -126,11 +126,6 @@ void LayoutGarage(GameplayRig& rig) {
                               {-(kMargin + 150.0f), -(kMargin + 90.0f)}, {300.0f, 180.0f}, kPanel);
     Field(rig, balance.gameObject(), "hud_coins", "coins_garage", 60.0f, 280.0f);
     Field(rig, balance.gameObject(), "hud_xp", "xp_garage", 14.0f, 280.0f);
-    if (GameObject* video = In(rig, panel, "btn_get_reward_with_video")) {
-        Adopt(&balance.gameObject(), video, {0.0f, -50.0f});
-        StyleButton(*video->GetComponent<Button>(), {0.0f, -50.0f}, {270.0f, 56.0f}, kButtonAccent, "hud_video_reward",
-                    kTextSmall);
-    }
 
     Sprite& bar =
         EdgeBox(content, "hud_garage_bar", UiAnchor::Bottom, {0.0f, kMargin + 56.0f}, {980.0f, 112.0f}, kPanel);
@@ -159,6 +154,7 @@ void LayoutGarage(GameplayRig& rig) {
         Adopt(&bar_object, coins, {400.0f, 0.0f});
         StyleButton(*coins->GetComponent<Button>(), {400.0f, 0.0f}, {160.0f, 88.0f}, kButton, "hud_free_coins",
                     kTextSmall);
+        NameForFreeCoins(*coins);
     }
 }
 

@@ -78,6 +78,9 @@ void LayoutPause(GameplayRig& rig) {
         }
     }
     AddKeyHint(ButtonIn(rig, panel, "btn_pause_btn_resume"), "Esc");
+    if (GameObject* coins = In(rig, panel, "btn_buy_coins0")) {
+        NameForFreeCoins(*coins);
+    }
     // The free-reward video sits in its own holder, which the pause menu hides once the reward is taken.
     if (GameObject* holder = rig.Object("reward_video_button")) {
         Adopt(ContentOf(rig, panel), holder, {106.0f, 164.0f - 72.0f * 2.0f});

@@ -59,6 +59,10 @@ public:
     T* FindService() const;
 
     const EngineConfig& Config() const { return config_; }
+
+    /// The game asks to end: whoever runs the frame loop stops after this frame and closes the run as usual.
+    void RequestQuit() { quit_requested_ = true; }
+    bool QuitRequested() const { return quit_requested_; }
     std::size_t GameObjectCount() const;
 
 private:
@@ -118,6 +122,7 @@ private:
     std::vector<PendingDestroy> pending_destroy_;
     std::vector<ObjectHandle> batch_objects_;
     int batch_depth_ = 0;
+    bool quit_requested_ = false;
     bool components_dirty_ = false;
     bool objects_dirty_ = false;
     double fixed_accumulator_ = 0.0;

@@ -8,12 +8,17 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
+#include "services/AdService.h"
+#include "services/AdVideoPanel.h"
 #include "services/AnalyticsFile.h"
 #include "session/InputController.h"
 #include "session/Job.h"
@@ -33,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +178,17 @@ protected:
         ASSERT_NE(control, nullptr) << flag;
         control->OnPress(true);
         control->OnPress(false);
+    }
+
+    /// A finger on the middle of a widget, as the player taps it; then a few frames.
+    void TapOn(const GameObject& object) {
+        const Widget* widget = object.GetComponent<Widget>();
+        ASSERT_NE(widget, nullptr) << object.Name();
+        ASSERT_TRUE(widget->IsShown()) << object.Name();
+        // Laid out as the press will find the screen.
+        scene_.engine().Service<UiSystem>().CollectDrawList();
+        Input::Script().Tap(0, widget->ScreenRect().Center(), Time::frameCount() + 1);
+        scene_.Step(3);
     }
 
     TestScene scene_;
@@ -460,6 +477,55 @@ TEST_F(GameplaySceneTest, BuyingALocomotiveInTheGarageWritesAVehicleLineToTheAna
                              (bought > 10 ? "1" : "0") + "}}";
     EXPECT_NE(lines.find(line), std::string::npos) << lines;
     Analytics::Reset();
+}
+
+// The player pauses and taps the pause menu's free-coins button: the video covers the screen, and when its
+// countdown ends the 100 coins are paid, the money label shows them and a message says so. A skipped video pays
+// nothing, and a scene change during one pays nothing and takes the video with the scene.
+TEST_F(GameplaySceneTest, ThePauseMenusCoinsVideoPaysOneHundredThroughTheScreen) {
+    auto service = std::make_unique<LocalAdService>();
+    LocalAdService& ads = *service;
+    AdService::Use(std::move(service));
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    TapOn(rig.Control("pause_")->gameObject());
+    scene_.Step(30);
+    ASSERT_TRUE(main.Panel_Pause->active);
+    GameObject* coins_button = GameObject::Find("Btn_PauseMenu");
+    ASSERT_NE(coins_button, nullptr);
+    ASSERT_TRUE(coins_button->GetComponent<InputController>()->buy_coins0);
+    const int before = Level::GetTotalCoins();
+
+    TapOn(*coins_button);
+    ASSERT_EQ(ads.videos.size(), 1u);
+    EXPECT_EQ(ads.videos[0].placement, "CoinsAds");
+    ASSERT_NE(ads.ShowingVideo(), nullptr);
+    scene_.Step(4 * kSecond);
+    EXPECT_EQ(Level::GetTotalCoins(), before) << "paid before the video ended";
+    scene_.Step(2 * kSecond);
+    EXPECT_EQ(ads.ShowingVideo(), nullptr);
+    EXPECT_EQ(Level::GetTotalCoins(), before + 100);
+    EXPECT_EQ(main.total_coins->text(), std::to_string(before + 100));
+    EXPECT_NE(rig.Object("popup_label")->GetComponent<Label>()->text().find("+100"), std::string::npos);
+    EXPECT_TRUE(main.Panel_Pause->active) << "the pause menu is still there behind the video";
+
+    TapOn(*coins_button);
+    AdVideoPanel* video = ads.ShowingVideo();
+    ASSERT_NE(video, nullptr);
+    TapOn(video->skip->gameObject());
+    scene_.Step(6 * kSecond);
+    EXPECT_EQ(ads.ShowingVideo(), nullptr);
+    EXPECT_EQ(Level::GetTotalCoins(), before + 100);
+
+    TapOn(*coins_button);
+    ASSERT_NE(ads.ShowingVideo(), nullptr);
+    SceneManager::Register("Elsewhere", [](Scene&, const std::shared_ptr<const void>&) {});
+    SceneManager::LoadScene("Elsewhere");
+    scene_.Step(6 * kSecond);
+    EXPECT_EQ(ads.videos.size(), 3u);
+    EXPECT_EQ(Level::GetTotalCoins(), before + 100);
+    EXPECT_EQ(GameObject::Find("AdVideo"), nullptr);
+    AdService::Reset();
 }
 
 } // namespace
