@@ -62,10 +62,12 @@ std::string UsageText() {
                        "  --bench NAME       run a built-in benchmark and print median and p99 frame times;\n"
                        "                     NAME: render (the render demo scene at 1280x720) or gameplay\n"
                        "                     (with --headless --autopilot: a 10-minute drive at device range 3)\n"
-                       "  --autopilot        the game plays itself: takes jobs, drives, answers every panel\n"
-                       "                     (starts in the Gameplay scene unless --scene says otherwise)\n"
+                       "  --autopilot        the game plays itself: starts from the main menu, takes jobs,\n"
+                       "                     drives, answers every panel\n"
                        "  --autopilot-job CITY  the autopilot takes jobs to CITY (id 0-7 or name);\n"
                        "                     default: the best-paid job\n"
+                       "  --autopilot-menu-trips  with --autopilot: back to the main menu after each job and in\n"
+                       "                     again\n"
                        "  --view NAME        put the camera on a named view of the Gameplay world once it has\n"
                        "                     settled: start, city, station, junction, bridge, tunnel, desert,\n"
                        "                     snow, garage, night (starts in Gameplay unless --scene says otherwise)\n"
@@ -97,7 +99,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             inline_value = arg.substr(equals + 1);
         }
 
-        const bool is_flag = name == "--help" || name == "--version" || name == "--headless" || name == "--autopilot";
+        const bool is_flag = name == "--help" || name == "--version" || name == "--headless" || name == "--autopilot" ||
+                             name == "--autopilot-menu-trips";
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
                                  name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
@@ -121,6 +124,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
         if (name == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (name == "--autopilot-menu-trips") {
+            options.autopilot_menu_trips = true;
             continue;
         }
         if (name == "--autopilot") {
@@ -206,6 +213,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     if (options.autopilot_job && !options.autopilot) {
         return UsageError("--autopilot-job needs --autopilot");
     }
+    if (options.autopilot_menu_trips && !options.autopilot) {
+        return UsageError("--autopilot-menu-trips needs --autopilot");
+    }
     const bool gameplay_bench = options.bench == "gameplay";
     if (gameplay_bench && (!options.headless || !options.autopilot)) {
         return UsageError("--bench gameplay needs --headless --autopilot");
@@ -214,7 +224,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         return UsageError(
             fmt::format("{} needs a window; drop --headless", options.screenshot ? "--screenshot" : "--bench render"));
     }
-    if ((options.autopilot || options.view) && !scene_given) {
+    // The autopilot comes in through the boot scene and the menu like a player; the gameplay benchmark and the
+    // views go straight into a game.
+    if ((gameplay_bench || options.view) && !scene_given) {
         options.scene = "Gameplay";
     }
     return result;

@@ -15,7 +15,7 @@ struct Options {
     std::optional<std::int64_t> frames;            // run this many frames, then exit; absent: until a stop signal
     std::optional<std::uint32_t> seed;             // absent: derived from the clock and logged
     std::optional<std::filesystem::path> data_dir; // absent: the default data directory
-    /// The scene to start in: the boot scene "Intro", or with --autopilot or --view and no --scene, "Gameplay".
+    /// The scene to start in: the boot scene "Intro", or with --view or --bench gameplay and no --scene, "Gameplay".
     std::string scene = "Intro";
     std::optional<std::filesystem::path> report;     // JSON summary written at exit
     std::optional<std::filesystem::path> screenshot; // PNG of frame `at_frame`
@@ -25,6 +25,7 @@ struct Options {
     std::optional<int> device_range;                 // device range -1..3 for this run, not stored
     bool autopilot = false;                          // the game plays itself through its controls
     std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
+    bool autopilot_menu_trips = false;               // back to the main menu after each job, and in again
     std::optional<std::string> view;                 // a named view of the Gameplay world the camera is put on
     std::optional<std::string> ads;                  // how rewarded videos end: show, watch, skip or pending
 };

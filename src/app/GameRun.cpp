@@ -48,7 +48,8 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // The render benchmark lets caches, shader compiles and the first uploads settle before it measures.
 constexpr std::int64_t kBenchWarmupFrames = 30;
 constexpr std::int64_t kBenchFrames = 300;
-// A scene that has shown no session after this many frames has none for the autopilot.
+// A scene that has shown neither a session nor the way to one (boot, menu, loading) for this many frames has
+// nothing for the autopilot.
 constexpr std::int64_t kAutopilotAttachFrames = 30;
 // Frames a --view lets the gameplay session run before it takes the camera, so the scene has settled.
 constexpr int kViewSettleFrames = 30;
@@ -296,7 +297,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
         } else if (tally.frames_run > plan.warmup_frames) {
             tally.frame_ms.Add(MillisecondsBetween(frame_start, Clock::now()));
         }
-        if (autopilot && !autopilot->Attached() && tally.frames_run >= kAutopilotAttachFrames) {
+        if (autopilot && autopilot->Lost(kAutopilotAttachFrames)) {
             break;
         }
     }
@@ -308,7 +309,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
 bool CheckEnding(const Options& options, const RunPlan& plan, const FrameTally& tally,
                  const std::optional<Autopilot>& autopilot, const std::atomic<bool>& stop_requested) {
     bool ok = !tally.failed;
-    if (autopilot && !autopilot->Attached() && tally.frames_run > 0) {
+    if (autopilot && autopilot->Lost(1)) {
         Log::Error("The autopilot found no gameplay session in scene '{}'; try --scene Gameplay", plan.scene);
         ok = false;
     }
@@ -426,7 +427,8 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
         autopilot.emplace(AutopilotOptions{.job_city = options.autopilot_job.value_or(""),
                                            .cargo = AutopilotOptions::Cargo::Any,
                                            .pick = AutopilotOptions::Pick::BestReward,
-                                           .stall_seconds = 120.0f});
+                                           .stall_seconds = 120.0f,
+                                           .menu_trips = options.autopilot_menu_trips});
     }
     // The view waits for the session and then settles this many frames before it takes the camera.
     std::optional<ViewDirector> view;

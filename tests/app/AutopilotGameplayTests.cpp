@@ -3,7 +3,10 @@
 #include "content/Scenes.h"
 #include "content/rig/GameplayRig.h"
 #include "content/world/WorldLoader.h"
+#include "frontend/FlyPanel.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/store/PreferencesStore.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -175,6 +178,70 @@ TEST(AutopilotGameplay, WagonsRestoredOnTheSteepestCheckpointWaitThereToBeCouple
         scene, pilot, [&main] { return main.train && main.train->vagons_attached; }, 5 * kMinute))
         << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
     EXPECT_TRUE(pilot.Summary().stalls.empty());
+    Preferences::Reset();
+}
+
+template <typename T>
+std::size_t Count() {
+    std::size_t found = 0;
+    for (Scene* loaded : SceneManager::LoadedScenes()) {
+        for (GameObject* root : loaded->GetRootGameObjects()) {
+            found += root->GetComponentsInChildren<T>(true).size();
+        }
+    }
+    return found;
+}
+
+// A player's whole way through the real scenes: the boot hands over to the menu, a tap on start goes through the
+// loading scene into a game, a job is delivered, the pause menu leads back to the menu and its start into a second
+// game, with one session, one set of panels and one set of sounds each time.
+TEST(AutopilotGameplay, FromTheBootThroughTheMenuIntoAGameAndBackAgain) {
+    TestScene scene(25);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    Level::SetFirstTimeTutorial(1);
+    DeviceFigures low_end;
+    low_end.system_memory_mb = 1000; // device range 0: the near half of the map only
+    SystemInfo::SetFigures(low_end);
+    SceneManager::LoadScene("Intro");
+    Autopilot pilot({.job_city = {},
+                     .cargo = AutopilotOptions::Cargo::Freight,
+                     .pick = AutopilotOptions::Pick::Nearest,
+                     .stall_seconds = 120.0f,
+                     .menu_trips = true});
+    std::vector<std::string> scenes;
+    const auto note_scene = [&scenes] {
+        const Scene* active = SceneManager::GetActiveScene();
+        if (active != nullptr && (scenes.empty() || scenes.back() != active->Name())) {
+            scenes.push_back(active->Name());
+        }
+    };
+    const auto in_game = [&] {
+        note_scene();
+        return pilot.Attached() && pilot.CurrentPhase() == Autopilot::Phase::ToJobPoint;
+    };
+
+    ASSERT_TRUE(Play(scene, pilot, in_game, 2 * kMinute)) << "never got into a game";
+    const std::size_t panels = Count<FlyPanel>();
+    const std::size_t sounds = Count<AudioSource>();
+    EXPECT_EQ(Count<MainGameplay>(), 1u);
+    ASSERT_TRUE(Play(
+        scene, pilot,
+        [&] {
+            note_scene();
+            return Level::GetJobsDone() == 1 && !pilot.Attached();
+        },
+        40 * kMinute))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    ASSERT_TRUE(Play(scene, pilot, in_game, 2 * kMinute)) << "never got into the second game";
+    EXPECT_EQ(Count<MainGameplay>(), 1u);
+    EXPECT_EQ(Count<FlyPanel>(), panels);
+    EXPECT_EQ(Count<AudioSource>(), sounds);
+    const std::vector<std::string> expected = {"Intro",        "MainMenu", "LoadGameplay", "Gameplay",
+                                               "LoadGameplay", "MainMenu", "LoadGameplay", "Gameplay"};
+    EXPECT_EQ(scenes, expected);
+    EXPECT_EQ(pilot.Summary().jobs.size(), 1u);
+    ExpectPaidAsReported(pilot.Summary());
     Preferences::Reset();
 }
 

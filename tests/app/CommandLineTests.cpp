@@ -55,18 +55,20 @@ TEST(CommandLine, WindowOptionsParseAndAtFrameDefaultsToTheFirstFrame) {
     EXPECT_EQ(ParseCommandLine(Args{"--screenshot", "a.png", "--at-frame", "0"}).exit_code, 2);
 }
 
-TEST(CommandLine, AutopilotStartsInTheGameplaySceneUnlessASceneIsGiven) {
+TEST(CommandLine, AutopilotComesInThroughTheBootSceneUnlessASceneIsGiven) {
     struct Case {
         const char* name;
         Args args;
         std::string scene;
         std::optional<std::string> job;
         std::optional<std::string> bench;
+        bool menu_trips = false;
     };
     const Case cases[] = {
-        {"alone", {"--autopilot"}, "Gameplay", std::nullopt, std::nullopt},
+        {"alone", {"--autopilot"}, "Intro", std::nullopt, std::nullopt},
+        {"with menu trips", {"--autopilot-menu-trips", "--autopilot"}, "Intro", std::nullopt, std::nullopt, true},
         {"with a scene, either order", {"--scene=Test", "--autopilot"}, "Test", std::nullopt, std::nullopt},
-        {"with a job city", {"--autopilot", "--autopilot-job", "Porto Vela"}, "Gameplay", "Porto Vela", std::nullopt},
+        {"with a job city", {"--autopilot", "--autopilot-job", "Porto Vela"}, "Intro", "Porto Vela", std::nullopt},
         {"the gameplay benchmark",
          {"--headless", "--autopilot", "--bench=gameplay"},
          "Gameplay",
@@ -81,6 +83,7 @@ TEST(CommandLine, AutopilotStartsInTheGameplaySceneUnlessASceneIsGiven) {
         EXPECT_EQ(parsed.options.scene, c.scene);
         EXPECT_EQ(parsed.options.autopilot_job, c.job);
         EXPECT_EQ(parsed.options.bench, c.bench);
+        EXPECT_EQ(parsed.options.autopilot_menu_trips, c.menu_trips);
     }
     EXPECT_FALSE(ParseCommandLine(Args{"--headless"}).options.autopilot);
 }
@@ -132,9 +135,9 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out, UsageText());
     EXPECT_TRUE(help.err.empty());
-    for (const char* option :
-         {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot", "--at-frame",
-          "--quality", "--device-range", "--bench", "--autopilot", "--autopilot-job", "--help", "--version"}) {
+    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--scene", "--report", "--screenshot",
+                               "--at-frame", "--quality", "--device-range", "--bench", "--autopilot", "--autopilot-job",
+                               "--autopilot-menu-trips", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << "usage does not mention " << option;
     }
 
@@ -175,6 +178,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--headless", "--frames", "5", "--what"}, "unknown option '--what'"},
         {{"--autopilot=yes"}, "--autopilot takes no value"},
         {{"--autopilot-job", "3"}, "--autopilot-job needs --autopilot"},
+        {{"--autopilot-menu-trips"}, "--autopilot-menu-trips needs --autopilot"},
         {{"--autopilot", "--autopilot-job"}, "--autopilot-job needs a value"},
         {{"--autopilot", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},

@@ -83,12 +83,14 @@ void Autopilot::Step() {
     clock_s_ += Time::unscaledDeltaTime();
     summary_.simulated_s = clock_s_;
     if (!main_ref_ && !Attach()) {
+        frames_lost_ = StepFrontEnd() ? 0 : frames_lost_ + 1;
         return;
     }
+    frames_lost_ = 0;
     ObservePanels();
     if (rescue_requested_ || rescue_step_ > 0) {
         Rescue();
-    } else if (!AnswerPanels()) {
+    } else if (!StepMenuTrip() && !AnswerPanels()) {
         UpdatePhase();
         Drive();
     }
@@ -313,6 +315,7 @@ void Autopilot::NoteFinishedJob() {
         return;
     }
     job_recorded_ = true;
+    menu_trip_due_ = options_.menu_trips;
     const Job* job = main_->current_job.Get();
     if (job == nullptr) {
         return;

@@ -36,6 +36,8 @@ struct AutopilotOptions {
     Pick pick = Pick::BestReward;
     /// No progress for this many simulated seconds is a stall.
     float stall_seconds = 120.0f;
+    /// After each finished job, leave for the main menu through the pause panel and start again from there.
+    bool menu_trips = false;
 };
 
 /// Plays the gameplay scene as a person would, through the touch screen only: its fingers hold and drag the power
@@ -71,6 +73,9 @@ public:
     std::string_view Doing() const { return doing_; }
     /// The session was found (a gameplay scene is loaded).
     bool Attached() const;
+    /// For `frames` steps in a row there was neither a session nor a front-end scene (boot, menu, loading) on its
+    /// way to one: nothing to play.
+    bool Lost(std::int64_t frames) const;
 
     static std::string_view PhaseName(Phase phase);
 
@@ -97,6 +102,8 @@ private:
     };
 
     bool Attach();
+    bool StepFrontEnd();
+    bool StepMenuTrip();
     void ObservePanels();
     bool AnswerPanels();
     bool FreshAnswer(const Ref<FlyPanel>& panel);
@@ -180,6 +187,10 @@ private:
     bool braked_last_step_ = false;
     bool wagons_last_step_ = false;
     std::uint64_t progress_key_ = 0;
+    // Front end: when a finger last tapped there, steps in a row with nothing to play, a trip to the menu asked for.
+    double last_menu_tap_s_ = -1e9;
+    std::int64_t frames_lost_ = 0;
+    bool menu_trip_due_ = false;
     // The phase the overlong-phase check watches, and since when.
     Phase watched_phase_ = Phase::WaitSession;
     double phase_since_s_ = 0.0;
