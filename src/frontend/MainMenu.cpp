@@ -17,6 +17,7 @@
 #include "platform/ui/UiSystem.h"
 #include "railway/Pasager.h"
 #include "railway/Station.h"
+#include "services/AdService.h"
 #include "services/FutureAd.h"
 #include "services/PluginsWrapper.h"
 #include "store/CloudSave.h"
@@ -257,7 +258,7 @@ Sequence MainMenu::VolumeFader(bool on, float durationInSeconds) {
 }
 
 void MainMenu::Update() {
-    if (Input::GetKeyDown(kBackKey) && currentPanel != kMainPage) {
+    if (Input::GetKeyDown(kBackKey) && currentPanel != kMainPage && !AdService::Current().CoversScreen()) {
         SetPanel(kMainPage);
     }
     PollPromotion();

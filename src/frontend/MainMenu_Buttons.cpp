@@ -9,6 +9,7 @@
 #include "services/AdService.h"
 #include "services/FutureAd.h"
 #include "services/PluginsWrapper.h"
+#include "services/PrivacyPolicy.h"
 #include "store/CloudSave.h"
 #include "store/Level.h"
 
@@ -53,6 +54,7 @@ constexpr B::FlagEntry kFlags[] = {
     {"about_insta", &B::about_insta},
     {"about_youtube", &B::about_youtube},
     {"moreGames", &B::moreGames},
+    {"privacy_policy", &B::privacy_policy},
     {"like_fb", &B::like_fb},
     {"like_insta", &B::like_insta},
     {"like_youtube", &B::like_youtube},
@@ -261,6 +263,12 @@ void MainMenu_Buttons::OnClick() {
         MainMenu::OpenLink(kYoutube);
     } else if (moreGames) {
         MainMenu::OpenLink(kStorePage);
+    } else if (privacy_policy) {
+        if (PrivacyPolicy* policy = gameObject().GetComponent<PrivacyPolicy>()) {
+            policy->OnClick();
+        } else {
+            Log::Warning("The privacy-policy button {} has no PrivacyPolicy", gameObject().Name());
+        }
     } else if (like_fb) {
         Like(kFacebook, &Level::SetFbLiked);
     } else if (like_insta) {

@@ -47,6 +47,8 @@ public:
     bool about_insta = false;
     bool about_youtube = false;
     bool moreGames = false;
+    /// Opens the privacy policy through the `PrivacyPolicy` component on the same button.
+    bool privacy_policy = false;
     bool like_fb = false;
     bool like_insta = false;
     bool like_youtube = false;

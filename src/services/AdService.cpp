@@ -56,6 +56,10 @@ AdVideoPanel* LocalAdService::ShowingVideo() const {
     return panel != nullptr && !panel->Ended() ? panel : nullptr;
 }
 
+bool LocalAdService::CoversScreen() const {
+    return video_panel_.Get() != nullptr;
+}
+
 AdNativeCard* LocalAdService::ShowingNativeAd() const {
     return native_card_.Get();
 }

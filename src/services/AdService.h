@@ -25,6 +25,8 @@ public:
     virtual void ShowRewardedVideo(std::string_view placement, std::string_view source, std::string_view callback) = 0;
     /// Ends the game through the engine's quit: the frame loop stops after this frame and the run closes as usual.
     virtual void ExitGame() = 0;
+    /// A video covers the screen: the keys and buttons behind it must not act on what the player cannot see.
+    virtual bool CoversScreen() const { return false; }
 
     /// The installed service; without one a `LocalAdService` is created on first use.
     static AdService& Current();
@@ -71,6 +73,8 @@ public:
     void ShowNativeAd() override;
     void ShowRewardedVideo(std::string_view placement, std::string_view source, std::string_view callback) override;
     void ExitGame() override;
+    /// Also in the frame a video ended in: the key that closed it reaches nothing behind it.
+    bool CoversScreen() const override;
 
 private:
     Ref<AdNativeCard> native_card_;

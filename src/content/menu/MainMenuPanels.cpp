@@ -17,6 +17,7 @@
 #include "railway/Station.h"
 #include "services/FutureAd.h"
 #include "services/PluginsWrapper.h"
+#include "services/PrivacyPolicy.h"
 #include "store/CloudSave.h"
 
 #include <string>
@@ -100,7 +101,7 @@ void BuildMainPages(GameObject& root, MainMenu& menu) {
 }
 
 void BuildAbout(GameObject& root, MainMenu& menu) {
-    CustomPanel& about = AddPanel(root, "Panel_About", Vector2(640.0f, 500.0f), UiAnchor::Center, Vector2(0.0f), true);
+    CustomPanel& about = AddPanel(root, "Panel_About", Vector2(640.0f, 590.0f), UiAnchor::Center, Vector2(0.0f), true);
     GameObject& a = about.gameObject();
     Title(a, "menu_about_title", 205.0f, 600.0f);
     AddText(a, "text", "menu_about_text", Vector2(0.0f, 125.0f), Vector2(600.0f, 80.0f), kText);
@@ -109,7 +110,9 @@ void BuildAbout(GameObject& root, MainMenu& menu) {
     AddButton(a, menu, "about_google", "menu_google", Vector2(-150.0f, -60.0f), kWide, kButton);
     AddButton(a, menu, "about_insta", "menu_instagram", Vector2(150.0f, -60.0f), kWide, kButton);
     AddButton(a, menu, "about_youtube", "menu_youtube", Vector2(-150.0f, -150.0f), kWide, kButton);
-    AddButton(a, menu, "back", "hud_back", Vector2(150.0f, -150.0f), kWide, kButtonMuted);
+    Button& privacy = AddButton(a, menu, "privacy_policy", "menu_privacy", Vector2(150.0f, -150.0f), kWide, kButton);
+    privacy.gameObject().AddComponent<PrivacyPolicy>();
+    AddButton(a, menu, "back", "hud_back", Vector2(0.0f, -240.0f), kWide, kButtonMuted);
     menu.Panel_About = &about;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "services/AdService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,8 @@ void MenuFocus::PlaceFrame() {
 
 void MenuFocus::Update() {
     MainMenu* shown = menu.Get();
-    if (shown == nullptr) {
+    // Enter, A or B skip a video on screen; they must not also press the menu button behind it.
+    if (shown == nullptr || AdService::Current().CoversScreen()) {
         return;
     }
     if (Input::touchCount() > 0) {

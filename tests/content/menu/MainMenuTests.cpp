@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/net/OpenUrl.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -442,6 +443,45 @@ TEST_F(MainMenuTest, EnterPressesTheFocusedButtonAndBGoesBack) {
     Input::Script().At(Time::frameCount() + 2, InputEvent::GamepadButtonUp(GamepadButton::East));
     scene_->Step(3);
     EXPECT_EQ(shown.currentPanel, 0);
+}
+
+// A video on screen takes the keys: Escape and Enter skip it and act on nothing behind it (the page stays, no
+// button of the menu is pressed).
+TEST_F(MainMenuTest, KeysUnderAVideoReachTheVideoOnly) {
+    ads_->answer = LocalAdService::VideoAnswer::OnScreen;
+    MainMenu& shown = Build();
+    Tap("gift_btn");
+    ASSERT_EQ(shown.currentPanel, 6);
+    scene_->Step(kSecond); // the page zooms open
+    for (const KeyCode key : {KeyCode::Escape, KeyCode::Return}) {
+        SCOPED_TRACE(key == KeyCode::Escape ? "Escape" : "Enter");
+        const std::size_t asked = ads_->videos.size();
+        ASSERT_TRUE(Tap("video_reward"));
+        ASSERT_EQ(ads_->videos.size(), asked + 1);
+        ASSERT_NE(ads_->ShowingVideo(), nullptr);
+        Key(key);
+        scene_->Step(2);
+        EXPECT_EQ(ads_->ShowingVideo(), nullptr) << "the key skips the video";
+        EXPECT_EQ(shown.currentPanel, 6) << "the key also went back a page";
+        EXPECT_EQ(ads_->videos.size(), asked + 1) << "the key also pressed a menu button";
+        EXPECT_EQ(Level::GetTotalCoins(), 0);
+    }
+}
+
+// The about page's privacy button opens the policy page set in the store, in the browser.
+TEST_F(MainMenuTest, ThePrivacyButtonOpensThePolicyPage) {
+    std::vector<std::string> opened;
+    SetUrlLauncher([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    Level::SetPrivacyPolicyUrl("https://example.org/privacy");
+    Build();
+    ASSERT_TRUE(Tap("about"));
+    scene_->Step(kSecond); // the page zooms open
+    ASSERT_TRUE(Tap("privacy_policy"));
+    SetUrlLauncher(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
 }
 
 } // namespace
