@@ -102,6 +102,7 @@ void MainMenu::ShowExtraSettings() {
     SetLabel(music_label, PercentText(music));
     // The listener's volume itself belongs to the fades; the stored value is what the game scene comes up to.
     SetLabel(sound_label, PercentText(Level::GetVolume()));
+    SetLabel(analytics_label, Localization::Get(Level::GetAnalyticsOptOut() != 0 ? "menu_off" : "menu_on"));
 }
 
 void MainMenu::CheckForReward() {

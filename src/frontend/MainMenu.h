@@ -79,6 +79,7 @@ public:
     Ref<Label> language_label;
     Ref<Label> textsize_label;
     Ref<Label> music_label;
+    Ref<Label> analytics_label;
     Ref<Label> sound_label;
 
     Ref<GameObject> gift_like;
@@ -116,7 +117,8 @@ public:
     Sequence FadeOuter(Ref<Widget> w, float durationInSeconds);
     Sequence VolumeFader(bool on, float durationInSeconds);
 
-    /// Shows the three extra settings (text size, music and sound volume) from the store and applies them.
+    /// Shows the extra settings (text size, music and sound volume, usage statistics) from the store and applies
+    /// them.
     void ShowExtraSettings();
     /// Opens `address` in the system browser.
     static void OpenLink(std::string_view address);

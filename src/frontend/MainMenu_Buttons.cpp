@@ -65,6 +65,8 @@ constexpr B::FlagEntry kFlags[] = {
     {"prev_textsize", &B::prev_textsize},
     {"next_music", &B::next_music},
     {"prev_music", &B::prev_music},
+    {"next_analytics", &B::next_analytics},
+    {"prev_analytics", &B::prev_analytics},
     {"next_sound", &B::next_sound},
     {"prev_sound", &B::prev_sound},
     {"controls", &B::controls},
@@ -298,6 +300,9 @@ void MainMenu_Buttons::OnClick() {
         StepTextSize(next_textsize ? 1 : -1);
     } else if (next_music || prev_music) {
         StepVolume(true, next_music ? 1 : -1);
+    } else if (next_analytics || prev_analytics) {
+        Level::SetAnalyticsOptOut(Level::GetAnalyticsOptOut() != 0 ? 0 : 1);
+        mainMenu->ShowExtraSettings();
     } else if (next_sound || prev_sound) {
         StepVolume(false, next_sound ? 1 : -1);
     } else if (controls) {

@@ -62,6 +62,9 @@ public:
     bool prev_music = false;
     bool next_sound = false;
     bool prev_sound = false;
+    /// Usage statistics on or off (the analytics opt-out).
+    bool next_analytics = false;
+    bool prev_analytics = false;
     bool controls = false;
     bool controls_back = false;
 

@@ -134,6 +134,7 @@ void BuildSettings(GameObject& root, MainMenu& menu) {
         {"menu_text_size", "textsize", &MainMenu::textsize_label},
         {"menu_music", "music", &MainMenu::music_label},
         {"menu_sound", "sound", &MainMenu::sound_label},
+        {"menu_analytics", "analytics", &MainMenu::analytics_label},
     };
     float y = 220.0f;
     for (const Row& row : rows) {
@@ -143,7 +144,7 @@ void BuildSettings(GameObject& root, MainMenu& menu) {
         AddArrow(s, menu, "prev_" + step, Vector2(60.0f, y));
         menu.*row.label = &AddText(s, "value_" + step, {}, Vector2(185.0f, y), Vector2(170.0f, 50.0f), kText);
         AddArrow(s, menu, "next_" + step, Vector2(310.0f, y));
-        y -= 63.0f;
+        y -= 58.0f;
     }
     // Shown until a language is stored; the first start normally stores one.
     menu.language_label->SetText(Localization::language());

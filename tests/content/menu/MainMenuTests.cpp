@@ -190,6 +190,10 @@ TEST_F(MainMenuTest, EverySettingsStepperCyclesShowsAndPersists) {
          [] {
              return std::abs(Level::GetVolume() - 0.6f) < 1e-5f && std::abs(AudioListener::volume() - 0.6f) < 1e-5f;
          }},
+        {"usage statistics off", [] {}, "next_analytics", &MainMenu::analytics_label, "Off",
+         [] { return Level::GetAnalyticsOptOut() == 1; }},
+        {"and on again", [] { Level::SetAnalyticsOptOut(1); }, "prev_analytics", &MainMenu::analytics_label, "On",
+         [] { return Level::GetAnalyticsOptOut() == 0; }},
     };
     for (const StepperCase& row : cases) {
         SCOPED_TRACE(row.name);
