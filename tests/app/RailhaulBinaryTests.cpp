@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -85,7 +86,7 @@ TEST(RailhaulBinary, HeadlessRunWritesTheReportAndTheSave) {
     EXPECT_EQ(report.at("frames"), 10);
     EXPECT_EQ(report.at("seed"), 1234);
     EXPECT_EQ(report.at("scene"), "Intro");
-    // The boot scene, active from the first frame on; with no menu in this build it stays the only one.
+    // The boot scene, active from the first frame on; its opening lasts longer than ten frames.
     ASSERT_EQ(report.at("scenes").size(), 1u);
     EXPECT_EQ(report.at("scenes")[0].at("name"), "Intro");
     EXPECT_NEAR(report.at("scenes")[0].at("at_s").get<double>(), 1.0 / 60.0, 1e-6);
@@ -164,6 +165,56 @@ TEST(RailhaulBinary, WindowedRunWritesTheScreenshotOfTheAskedFrame) {
     ASSERT_TRUE(late.Started());
     EXPECT_EQ(late.Wait(), 1) << "a screenshot after the last frame cannot be written";
     EXPECT_NE(late.Err().find("No screenshot"), std::string::npos) << late.Err();
+}
+
+// In a window, as a player sees it: every page of the menu is drawn (each picture differs from the main page's),
+// and the autopilot comes from the boot scene through the menu into a game.
+TEST(RailhaulBinary, WindowedMenuPagesAndTheWayIntoAGame) {
+    test::XvfbDisplay display;
+    if (!display.ok()) {
+        GTEST_SKIP() << "no X server: " << display.reason();
+    }
+    test::UseGlLeakSuppressions();
+    test::TempDir temp;
+    const auto shoot = [&temp](const std::string& page) -> std::vector<unsigned char> {
+        const std::filesystem::path shot = temp / (page + ".png");
+        RailhaulProcess game(temp, {"--scene", "MainMenu", "--view", page, "--seed", "1", "--screenshot", shot.string(),
+                                    "--at-frame", "200", "--frames", "201", "--data-dir",
+                                    (temp / ("data-" + page)).string()});
+        EXPECT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(), 0) << page << ": " << game.Err();
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+        if (pixels == nullptr) {
+            ADD_FAILURE() << "no PNG for " << page;
+            return {};
+        }
+        std::vector<unsigned char> picture(pixels, pixels + static_cast<std::size_t>(width) * height * 3);
+        stbi_image_free(pixels);
+        return picture;
+    };
+    const std::vector<unsigned char> main_page = shoot("main");
+    ASSERT_FALSE(main_page.empty());
+    EXPECT_NE(std::adjacent_find(main_page.begin(), main_page.end(), std::not_equal_to<>()), main_page.end())
+        << "the main page is one flat colour";
+    for (const char* page : {"about", "settings", "reset", "quit", "gift", "promotion", "controls"}) {
+        EXPECT_NE(shoot(page), main_page) << page << " looks like the main page";
+    }
+
+    const std::filesystem::path report_file = temp / "flow.json";
+    RailhaulProcess game(temp, {"--autopilot", "--frames", "900", "--seed", "2", "--screenshot",
+                                (temp / "flow.png").string(), "--at-frame", "900", "--data-dir",
+                                (temp / "data-flow").string(), "--report", report_file.string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.Wait(), 0) << game.Err();
+    const nlohmann::json scenes = nlohmann::json::parse(test::ReadBytes(report_file)).at("scenes");
+    std::vector<std::string> names;
+    for (const nlohmann::json& scene : scenes) {
+        names.push_back(scene.at("name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Intro", "MainMenu", "LoadGameplay", "Gameplay"}));
 }
 
 TEST(RailhaulBinary, UncreatableDataDirFailsWithExactlyOneErrorLine) {
