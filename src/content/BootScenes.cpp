@@ -13,6 +13,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
+#include "platform/ui/WidgetBuild.h"
 
 #include <memory>
 #include <string>
@@ -28,44 +29,20 @@ const Color kDuskSky{0.96f, 0.56f, 0.30f, 1.0f};
 const Color kGround{0.13f, 0.08f, 0.07f, 1.0f};
 const Color kSilhouette{0.07f, 0.04f, 0.04f, 1.0f};
 
-Sprite& AddRect(GameObject& parent, std::string name, Vector2 position, Vector2 size, Vector2 pivot,
-                const Color& colour) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.transform());
-    object.transform().SetLocalPosition(Vector3(position, 0.0f));
-    auto& sprite = object.AddComponent<Sprite>();
-    sprite.width = size.x;
-    sprite.height = size.y;
-    sprite.pivot = pivot;
-    sprite.color = colour;
-    return sprite;
-}
-
-Label& AddLabel(GameObject& parent, std::string name, Vector2 position, Vector2 size, float font_size,
-                const Color& colour) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.transform());
-    object.transform().SetLocalPosition(Vector3(position, 0.0f));
-    auto& label = object.AddComponent<Label>();
-    label.width = size.x;
-    label.height = size.y;
-    label.font_size = font_size;
-    label.color = colour;
-    return label;
-}
-
 /// A locomotive and two wagons in profile, the front of the locomotive at the object's origin, on the rail.
 void AddTrainSilhouette(GameObject& train) {
     const Vector2 bottom(0.5f, 0.0f);
-    AddRect(train, "Locomotive", {-110.0f, 14.0f}, {200.0f, 46.0f}, bottom, kSilhouette);
-    AddRect(train, "Cab", {-170.0f, 60.0f}, {64.0f, 34.0f}, bottom, kSilhouette);
-    AddRect(train, "Chimney", {-40.0f, 60.0f}, {18.0f, 22.0f}, bottom, kSilhouette);
+    MakeSprite(train, "Locomotive", {-110.0f, 14.0f}, {200.0f, 46.0f}, kSilhouette, bottom);
+    MakeSprite(train, "Cab", {-170.0f, 60.0f}, {64.0f, 34.0f}, kSilhouette, bottom);
+    MakeSprite(train, "Chimney", {-40.0f, 60.0f}, {18.0f, 22.0f}, kSilhouette, bottom);
     for (int wheel = 0; wheel < 4; ++wheel) {
-        AddRect(train, "Wheel" + std::to_string(wheel), {-30.0f - 52.0f * static_cast<float>(wheel), 0.0f},
-                {28.0f, 28.0f}, bottom, kSilhouette);
+        MakeSprite(train, "Wheel" + std::to_string(wheel), {-30.0f - 52.0f * static_cast<float>(wheel), 0.0f},
+                   {28.0f, 28.0f}, kSilhouette, bottom);
     }
     for (int wagon = 0; wagon < 2; ++wagon) {
         const float x = -330.0f - 190.0f * static_cast<float>(wagon);
-        AddRect(train, "Wagon" + std::to_string(wagon), {x, 14.0f}, {176.0f, 52.0f}, bottom, kSilhouette);
-        AddRect(train, "WagonWheels" + std::to_string(wagon), {x, 0.0f}, {140.0f, 20.0f}, bottom, kSilhouette);
+        MakeSprite(train, "Wagon" + std::to_string(wagon), {x, 14.0f}, {176.0f, 52.0f}, kSilhouette, bottom);
+        MakeSprite(train, "WagonWheels" + std::to_string(wagon), {x, 0.0f}, {140.0f, 20.0f}, kSilhouette, bottom);
     }
 }
 
@@ -101,17 +78,17 @@ void BuildIntroScene(Scene& scene) {
     EnsureTexts();
     GameObject& root = scene.CreateGameObject("Intro");
     root.AddComponent<UiRoot>();
-    AddRect(root, "Sky", {0.0f, kHorizonY}, {kFarBeyond, kFarBeyond}, {0.5f, 0.0f}, kDuskSky);
-    AddRect(root, "Ground", {0.0f, kHorizonY}, {kFarBeyond, kFarBeyond}, {0.5f, 1.0f}, kGround);
-    AddRect(root, "Rail", {0.0f, kHorizonY}, {kFarBeyond, 5.0f}, {0.5f, 1.0f}, kSilhouette);
-    Label& title = AddLabel(root, "Title", {0.0f, 90.0f}, {900.0f, 140.0f}, 112.0f, kSilhouette);
+    MakeSprite(root, "Sky", {0.0f, kHorizonY}, {kFarBeyond, kFarBeyond}, kDuskSky, {0.5f, 0.0f});
+    MakeSprite(root, "Ground", {0.0f, kHorizonY}, {kFarBeyond, kFarBeyond}, kGround, {0.5f, 1.0f});
+    MakeSprite(root, "Rail", {0.0f, kHorizonY}, {kFarBeyond, 5.0f}, kSilhouette, {0.5f, 1.0f});
+    Label& title = MakeLabel(root, "Title", {0.0f, 90.0f}, {900.0f, 140.0f}, 112.0f, kSilhouette);
     title.SetText("RAILHAUL");
     title.SetAlpha(0.0f);
     GameObject& train = GameObject::Create("Train", &root.transform());
     train.transform().SetLocalPosition(Vector3(-700.0f, kHorizonY, 0.0f));
     train.AddComponent<Widget>();
     AddTrainSilhouette(train);
-    Sprite& fade = AddRect(root, "Fade", {0.0f, 0.0f}, {kFarBeyond, kFarBeyond}, {0.5f, 0.5f}, Color::Black());
+    Sprite& fade = MakeSprite(root, "Fade", {0.0f, 0.0f}, {kFarBeyond, kFarBeyond}, Color::Black(), {0.5f, 0.5f});
     fade.depth = 10;
 
     root.AddComponent<Intro>();
@@ -125,8 +102,8 @@ void BuildLoadGameplayScene(Scene& scene) {
     EnsureTexts();
     GameObject& root = scene.CreateGameObject("LoadGameplay");
     root.AddComponent<UiRoot>();
-    AddRect(root, "Backdrop", {0.0f, 0.0f}, {kFarBeyond, kFarBeyond}, {0.5f, 0.5f}, Color::Black());
-    Label& caption = AddLabel(root, "Caption", {0.0f, 40.0f}, {600.0f, 60.0f}, 36.0f, Color::White());
+    MakeSprite(root, "Backdrop", {0.0f, 0.0f}, {kFarBeyond, kFarBeyond}, Color::Black(), {0.5f, 0.5f});
+    Label& caption = MakeLabel(root, "Caption", {0.0f, 40.0f}, {600.0f, 60.0f}, 36.0f, Color::White());
     caption.SetKey("hud_loading");
     GameObject& bar_object = GameObject::Create("ProgressBar", &root.transform());
     bar_object.transform().SetLocalPosition(Vector3(0.0f, -20.0f, 0.0f));

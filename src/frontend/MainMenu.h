@@ -22,7 +22,6 @@ class PluginsWrapper;
 class Station;
 class TextureWidget;
 class Widget;
-struct PromotionPicture;
 
 /// The main menu scene's controller: owns the zooming panels, the settings labels and the gift markers, starts a
 /// game, and offers the cross-promotion once it has been fetched. Hooks: Awake, Start, Update, LateUpdate.

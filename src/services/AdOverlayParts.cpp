@@ -2,6 +2,7 @@
 
 #include "platform/ui/Localization.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/WidgetBuild.h"
 
 namespace rh::ad_overlay {
 
@@ -16,24 +17,12 @@ GameObject& MakeRoot(std::string name, int depth) {
 }
 
 Sprite& AddRect(GameObject& parent, std::string name, Vector2 at, Vector2 size, const Color& colour) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.transform());
-    object.transform().SetLocalPosition(Vector3(at, 0.0f));
-    auto& sprite = object.AddComponent<Sprite>();
-    sprite.width = size.x;
-    sprite.height = size.y;
-    sprite.color = colour;
-    return sprite;
+    return MakeSprite(parent, std::move(name), at, size, colour);
 }
 
 Label& AddLabel(GameObject& parent, std::string name, std::string text, Vector2 at, Vector2 size, float font_size,
                 const Color& colour) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.transform());
-    object.transform().SetLocalPosition(Vector3(at, 0.0f));
-    auto& label = object.AddComponent<Label>();
-    label.width = size.x;
-    label.height = size.y;
-    label.font_size = font_size;
-    label.color = colour;
+    Label& label = MakeLabel(parent, std::move(name), at, size, font_size, colour);
     label.SetText(std::move(text));
     return label;
 }

@@ -64,11 +64,7 @@ PictureResult DecodePicture(WebResponse response) {
     if (!decoded.picture) {
         return {nullptr, decoded.error};
     }
-    auto picture = std::make_shared<PromotionPicture>();
-    picture->width = decoded.picture->width;
-    picture->height = decoded.picture->height;
-    picture->rgba = std::move(decoded.picture->rgba);
-    return {std::move(picture), {}};
+    return {std::make_shared<PromotionPicture>(std::move(*decoded.picture)), {}};
 }
 
 } // namespace

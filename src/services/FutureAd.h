@@ -1,21 +1,16 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/net/PngPicture.h"
 #include "platform/net/WebFetch.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace rh {
 
-/// A decoded promotion picture, 8-bit RGBA rows from the top.
-struct PromotionPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+/// The decoded promotion picture.
+using PromotionPicture = PngPicture;
 
 /// The cross-promotion of the main menu: fetches the link text and then the picture from the promotion site (a
 /// setting; empty means no request is made) when created, and completes on the main thread. Everything fetched is
