@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/ProgressBar.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/WidgetBuild.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,24 @@ constexpr float kHorizonY = -80.0f;
 const Color kDuskSky{0.96f, 0.56f, 0.30f, 1.0f};
 const Color kGround{0.13f, 0.08f, 0.07f, 1.0f};
 const Color kSilhouette{0.07f, 0.04f, 0.04f, 1.0f};
+
+/// A tap, a click, a key or the gamepad's A or Start ends the opening at once: the menu is loaded behind it, so a
+/// player who has seen the opening before goes straight on. Hooks: Update.
+class OpeningSkip : public Component {
+public:
+    void Update() override {
+        const std::vector<Touch> touches = Input::touches();
+        const bool touched = std::any_of(touches.begin(), touches.end(),
+                                         [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+        if (!touched && !Input::anyKeyDown() && !Input::GetGamepadButtonDown(GamepadButton::South) &&
+            !Input::GetGamepadButtonDown(GamepadButton::Start)) {
+            return;
+        }
+        if (Intro* intro = gameObject().GetComponent<Intro>()) {
+            intro->FinishedAllTrans();
+        }
+    }
+};
 
 /// A locomotive and two wagons in profile, the front of the locomotive at the object's origin, on the rail.
 void AddTrainSilhouette(GameObject& train) {
@@ -92,6 +112,7 @@ void BuildIntroScene(Scene& scene) {
     fade.depth = 10;
 
     root.AddComponent<Intro>();
+    root.AddComponent<OpeningSkip>();
     auto& opening = root.AddComponent<Animation>();
     opening.clip = OpeningClip();
     opening.AddClip(opening.clip);

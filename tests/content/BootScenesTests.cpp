@@ -7,6 +7,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/ProgressBar.h"
@@ -105,6 +106,17 @@ TEST_F(SceneFlowTest, TheBootTunesTheDeviceAndHandsOverToTheMenuWhenItsOpeningEn
     EXPECT_LE(at, kIntroOpeningSeconds + 0.1f + 2.0f / kSecond);
     EXPECT_EQ(menu_builds_, 1);
     EXPECT_EQ(GameObject::Find("Intro"), nullptr);
+}
+
+// A key, a click or a tap during the opening hands over at the next poll instead of at the opening's end.
+TEST_F(SceneFlowTest, AKeyDuringTheOpeningGoesStraightOnToTheMenu) {
+    SceneManager::LoadScene("Intro");
+    scene_.Step(kSecond / 5);
+    Input::Script().KeyDown(KeyCode::Space, Time::frameCount() + 1);
+    Input::Script().KeyUp(KeyCode::Space, Time::frameCount() + 2);
+    const int frames = FramesUntil("MainMenu", kSecond);
+    ASSERT_GT(frames, 0);
+    EXPECT_LE(static_cast<float>(kSecond / 5 + frames) / kSecond, 0.5f) << "still waited for the opening";
 }
 
 TEST_F(SceneFlowTest, TheLoadingSceneShowsItsBarAndGoesOnToTheMenuUnlessAGameWasAskedFor) {
