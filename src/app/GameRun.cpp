@@ -11,6 +11,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/ClipBank.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -102,6 +103,7 @@ struct RunOutcome {
 struct FrameTally {
     std::int64_t frames_run = 0;
     FrameTimeSamples frame_ms;
+    HitchRecord hitches;
     Clock::time_point run_start;
     Clock::time_point run_end;
     std::clock_t cpu_start = 0;
@@ -282,6 +284,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
             autopilot->Step();
         }
         if (presentation != nullptr) {
+            const CostScope cost("presenting");
             const bool shoot = options.screenshot && tally.frames_run + 1 == options.at_frame;
             const std::string error =
                 presentation->EndFrame(shoot ? &*options.screenshot : nullptr, options.bench.has_value());
@@ -291,6 +294,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
             }
         }
         ++tally.frames_run;
+        tally.hitches.Add(tally.frames_run, MillisecondsBetween(frame_start, Clock::now()), FrameCosts::TakeFrame());
         if (tally.frames_run == plan.warmup_frames) {
             tally.run_start = Clock::now();
             tally.cpu_start = std::clock();
@@ -365,6 +369,7 @@ RunReport MakeReport(const Options& options, std::uint32_t seed, const FrameTall
     report.game_time_s = Time::time();
     report.wall_time_s = MillisecondsBetween(tally.run_start, tally.run_end) / 1000.0;
     report.frame_ms = tally.frame_ms.Summary();
+    report.hitches = tally.hitches;
     report.jobs_done = Level::GetJobsDone();
     report.coins = Level::GetTotalCoins();
     report.xp = Level::GetTotalXP();

@@ -77,7 +77,36 @@ FrameTimes FrameTimeSamples::Summary() const {
     return times;
 }
 
+void HitchRecord::Add(std::int64_t frame, double ms, std::vector<FrameCost> causes) {
+    if (ms <= kSlowMs) {
+        return;
+    }
+    ++over_slow_;
+    over_hitch_ += ms > kHitchMs ? 1 : 0;
+    if (worst_.size() == kWorstKept && ms <= worst_.back().ms) {
+        return;
+    }
+    const auto place = std::upper_bound(worst_.begin(), worst_.end(), ms,
+                                        [](double slow, const Hitch& kept) { return slow > kept.ms; });
+    worst_.insert(place, Hitch{frame, ms, std::move(causes)});
+    if (worst_.size() > kWorstKept) {
+        worst_.pop_back();
+    }
+}
+
 namespace {
+
+nlohmann::ordered_json HitchesJson(const HitchRecord& hitches) {
+    nlohmann::ordered_json worst = nlohmann::ordered_json::array();
+    for (const Hitch& hitch : hitches.Worst()) {
+        nlohmann::ordered_json causes = nlohmann::ordered_json::array();
+        for (const FrameCost& cause : hitch.causes) {
+            causes.push_back({{"what", cause.what}, {"ms", cause.ms}});
+        }
+        worst.push_back({{"frame", hitch.frame}, {"ms", hitch.ms}, {"causes", causes}});
+    }
+    return {{"over_33_ms", hitches.OverSlow()}, {"over_50_ms", hitches.OverHitch()}, {"worst", worst}};
+}
 
 nlohmann::ordered_json AutopilotJson(const AutopilotSummary& summary) {
     nlohmann::ordered_json jobs = nlohmann::ordered_json::array();
@@ -125,6 +154,7 @@ std::string RunReport::ToJson() const {
         {"game_time_s", game_time_s},
         {"wall_time_s", wall_time_s},
         {"frame_ms", {{"median", frame_ms.median}, {"p99", frame_ms.p99}, {"max", frame_ms.max}}},
+        {"hitches", HitchesJson(hitches)},
         {"jobs_done", jobs_done},
         {"coins", coins},
         {"xp", xp},

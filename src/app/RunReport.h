@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FrameCosts.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,6 +38,32 @@ private:
     std::uint64_t seen_ = 0;
     std::uint64_t random_state_ = 0x9E3779B97F4A7C15u;
     double max_ = 0.0;
+};
+
+/// A frame over the hitch threshold: its number (from 1), its wall time, and the named work that ran in it.
+struct Hitch {
+    std::int64_t frame = 0;
+    double ms = 0.0;
+    std::vector<FrameCost> causes;
+};
+
+/// The slow frames of a run, every frame counted from the first (warm-up included): a player sees each one.
+class HitchRecord {
+public:
+    static constexpr double kSlowMs = 33.0;
+    static constexpr double kHitchMs = 50.0;
+    static constexpr std::size_t kWorstKept = 10;
+
+    void Add(std::int64_t frame, double ms, std::vector<FrameCost> causes);
+    int OverSlow() const { return over_slow_; }
+    int OverHitch() const { return over_hitch_; }
+    /// The slowest frames, slowest first.
+    const std::vector<Hitch>& Worst() const { return worst_; }
+
+private:
+    int over_slow_ = 0;
+    int over_hitch_ = 0;
+    std::vector<Hitch> worst_;
 };
 
 /// A job the autopilot finished: what it carried, between which cities (ids; -1 when a restored job did not
@@ -95,6 +123,7 @@ struct RunReport {
     double game_time_s = 0.0;
     double wall_time_s = 0.0;
     FrameTimes frame_ms;
+    HitchRecord hitches;
     int jobs_done = 0;
     int coins = 0;
     int xp = 0;

@@ -84,7 +84,7 @@ RunReport SampleReport() {
 
 TEST(RunReport, JsonHoldsEveryField) {
     const nlohmann::json json = nlohmann::json::parse(SampleReport().ToJson());
-    EXPECT_EQ(json.size(), 11u);
+    EXPECT_EQ(json.size(), 12u);
     EXPECT_EQ(json.at("version"), "9.8.7");
     EXPECT_EQ(json.at("scene"), "Test");
     EXPECT_EQ(json.at("seed").get<std::uint32_t>(), 4294967295u);
@@ -94,11 +94,40 @@ TEST(RunReport, JsonHoldsEveryField) {
     EXPECT_DOUBLE_EQ(json.at("frame_ms").at("median").get<double>(), 0.5);
     EXPECT_DOUBLE_EQ(json.at("frame_ms").at("p99").get<double>(), 1.5);
     EXPECT_DOUBLE_EQ(json.at("frame_ms").at("max").get<double>(), 2.5);
+    EXPECT_EQ(json.at("hitches"), nlohmann::json::parse(R"({"over_33_ms": 0, "over_50_ms": 0, "worst": []})"));
     EXPECT_EQ(json.at("jobs_done"), 3);
     EXPECT_EQ(json.at("coins"), 1200);
     EXPECT_EQ(json.at("xp"), 450);
     EXPECT_EQ(json.at("scenes"), nlohmann::json::parse(R"([{"name": "Intro", "at_s": 0.0},
                                                            {"name": "MainMenu", "at_s": 2.5}])"));
+}
+
+// The record counts every slow frame but keeps only the ten slowest, each with the work that ran in it.
+TEST(RunReport, HitchesCountEverySlowFrameAndNameTheWorst) {
+    HitchRecord hitches;
+    hitches.Add(1, 33.0, {{"exactly the threshold is not slow", 30.0}});
+    for (int frame = 2; frame <= 21; ++frame) {
+        hitches.Add(frame, 30.0 + frame * 2.0, {{"frame " + std::to_string(frame), 5.0}});
+    }
+    hitches.Add(22, 400.0, {{"building scene Gameplay", 300.0}, {"render", 90.0}});
+    hitches.Add(23, 10.0, {});
+
+    // Frames 2..21 take 34..72 ms: all 20 are over 33 ms, those from frame 11 (52 ms) over 50 ms.
+    EXPECT_EQ(hitches.OverSlow(), 21);
+    EXPECT_EQ(hitches.OverHitch(), 12);
+    ASSERT_EQ(hitches.Worst().size(), HitchRecord::kWorstKept);
+    EXPECT_EQ(hitches.Worst().front().frame, 22);
+    EXPECT_EQ(hitches.Worst().front().causes.front(), (FrameCost{"building scene Gameplay", 300.0}));
+    for (std::size_t i = 1; i < hitches.Worst().size(); ++i) {
+        EXPECT_EQ(hitches.Worst()[i].frame, 22 - static_cast<std::int64_t>(i));
+    }
+
+    RunReport report;
+    report.hitches = hitches;
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson()).at("hitches");
+    EXPECT_EQ(json.at("over_50_ms"), 12);
+    EXPECT_EQ(json.at("worst").at(0), nlohmann::json::parse(R"({"frame": 22, "ms": 400.0, "causes": [
+        {"what": "building scene Gameplay", "ms": 300.0}, {"what": "render", "ms": 90.0}]})"));
 }
 
 // Without the autopilot the report keeps its plain shape (above); with it, an "autopilot" section says what it did.
@@ -121,7 +150,7 @@ TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
     report.autopilot.stalls = {{.at_s = 480.0, .phase = "backing onto the wagons", .detail = "no progress"}};
 
     const nlohmann::json json = nlohmann::json::parse(report.ToJson());
-    EXPECT_EQ(json.size(), 12u);
+    EXPECT_EQ(json.size(), 13u);
     const nlohmann::json& autopilot = json.at("autopilot");
     EXPECT_DOUBLE_EQ(autopilot.at("simulated_s").get<double>(), 610.5);
     ASSERT_EQ(autopilot.at("jobs").size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
 #include "platform/core/InvokeScheduler.h"
@@ -136,11 +137,15 @@ void Engine::RunFrame(float unscaled_dt) {
     DispatchLateUpdate();
     ProcessDestroys();
     scenes_->ProcessRequests(config_.deterministic_loads);
-    ForEachSystem("Render", [](EngineSystem& system) { system.Render(); });
+    {
+        const CostScope cost("render");
+        ForEachSystem("Render", [](EngineSystem& system) { system.Render(); });
+    }
     ForEachSystem("UpdateAudio", [](EngineSystem& system) { system.UpdateAudio(); });
 }
 
 void Engine::RunFixedSteps() {
+    const CostScope cost("fixed steps");
     Time::State& time = Time::state_;
     fixed_accumulator_ += time.delta_time;
     int steps = 0;
@@ -165,6 +170,7 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
+    const CostScope cost("Start");
     // Start may create components that want Start too; they are appended and run in this same pass.
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         auto* component = static_cast<Component*>(Object::Resolve(pending_start_[i]));
@@ -267,6 +273,7 @@ void Engine::EndActivationBatch() {
     if (--batch_depth_ > 0) {
         return;
     }
+    const CostScope cost("waking built objects");
     // Awake/OnEnable may build further objects; those join the list and are handled in this same loop.
     for (std::size_t i = 0; i < batch_objects_.size(); ++i) {
         auto* object = static_cast<GameObject*>(Object::Resolve(batch_objects_[i]));

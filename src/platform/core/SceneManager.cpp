@@ -1,6 +1,7 @@
 #include "platform/core/SceneManager.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
@@ -227,6 +228,7 @@ bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const
         active_ = &scene;
     }
     building_ = &scene;
+    const auto build_start = std::chrono::steady_clock::now();
     {
         ActivationBatch batch;
         const bool built = GuardedCall(fmt::format("Building scene \"{}\"", definition.name), "",
@@ -238,11 +240,14 @@ bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const
             return false;
         }
     }
+    FrameCosts::Note(fmt::format("building scene {}", definition.name),
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - build_start).count());
     Log::Info("Scene \"{}\" loaded", definition.name);
     return true;
 }
 
 void SceneManager::Unload(Scene& scene) {
+    const CostScope cost("unloading a scene");
     Engine& engine = Engine::Current();
     for (GameObject* root : scene.GetRootGameObjects()) {
         engine.DestroyNow(*root);

@@ -1,5 +1,6 @@
 #include "platform/nav/NavMeshSurface.h"
 
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavGeometryCollector.h"
@@ -11,6 +12,7 @@ void NavMeshSurface::Start() {
 }
 
 bool NavMeshSurface::Bake() {
+    const CostScope cost("building the navigation mesh");
     std::string error;
     nav_mesh = NavMesh::Build(CollectWalkableGeometry({&gameObject()}), settings, error);
     if (!nav_mesh) {

@@ -1,4 +1,5 @@
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -44,6 +45,7 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
     if (mesh.source == data) {
         return &mesh;
     }
+    const CostScope cost("uploading meshes");
     if (mesh.vao == 0) {
         glGenVertexArrays(1, &mesh.vao);
         glGenBuffers(1, &mesh.vertices);
@@ -96,6 +98,7 @@ GLuint GlRenderer::Impl::TextureFor(const std::string& name) {
     if (found != textures.end()) {
         return found->second;
     }
+    const CostScope cost("uploading textures");
     GLuint id = 0;
     if (const auto target = targets.find(name); target != targets.end()) {
         return target->second.color;
@@ -135,6 +138,7 @@ void GlRenderer::Impl::RebuildStatic() {
         return;
     }
     static_version = world.static_version();
+    const CostScope cost("building static batches");
     for (Chunk& chunk : chunks) {
         for (Batch& batch : chunk.batches) {
             glDeleteBuffers(1, &batch.instance_buffer);
