@@ -77,6 +77,11 @@ void Minimap::ChangeZoom() {
 }
 
 void Minimap::LateUpdate() {
+    if (waiting_destination_ && agent && agent->nav_mesh) {
+        const Destination waiting = *waiting_destination_;
+        NewDestination(waiting.target.x, waiting.target.y, waiting.target.z, waiting.last_pos.x, waiting.last_pos.y,
+                       waiting.last_pos.z, waiting.start_from_warehouse);
+    }
     UpdateDestinationLine();
     UpdateUnloadLine();
     if (map_widget) {
@@ -145,11 +150,15 @@ void Minimap::UpdateUnloadLine() {
 
 void Minimap::NewDestination(float pos_x, float pos_y, float pos_z, float last_pos_x, float last_pos_y,
                              float last_pos_z, bool start_from_warehouse) {
-    (void)last_pos_y;
-    (void)start_from_warehouse;
     DestroyLine();
 
     NavMeshAgent* route_agent = agent;
+    if (route_agent != nullptr && !route_agent->nav_mesh) {
+        // The surface is still baking at the start of a game: the route follows as soon as it is done.
+        waiting_destination_ = Destination{Vector3(pos_x, pos_y, pos_z), Vector3(last_pos_x, last_pos_y, last_pos_z),
+                                           start_from_warehouse};
+        return;
+    }
     const Transform* marker = gps_train;
     if (route_agent != nullptr && route_agent->nav_mesh && marker != nullptr) {
         const Vector3 probe(marker->Position().x, route_agent->transform().Position().y, marker->Position().z);
@@ -190,6 +199,7 @@ void Minimap::NewDestination(float pos_x, float pos_y, float pos_z, float last_p
 }
 
 void Minimap::DestroyLine() {
+    waiting_destination_.reset();
     if (GameObject* line_object = myLine) {
         Destroy(line_object);
     }

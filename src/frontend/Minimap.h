@@ -15,6 +15,7 @@
 #include "platform/ui/TextureWidget.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rh {
@@ -86,6 +87,14 @@ public:
     void DestroyLine();
 
 private:
+    /// A route asked for before the navigation mesh was baked: drawn once the mesh is there.
+    struct Destination {
+        Vector3 target;
+        Vector3 last_pos;
+        bool start_from_warehouse = false;
+    };
+    std::optional<Destination> waiting_destination_;
+
     Camera* SmallMapCamera() const;
     void UpdateDestinationLine();
     void UpdateUnloadLine();

@@ -301,6 +301,29 @@ TEST_F(MinimapRoute, EachRouteReplacesTheLastAndADeadEndLeavesNone) {
     EXPECT_TRUE(RouteLines().empty());
 }
 
+// At the start of a game the surface is still baking when a restored job asks for its route.
+TEST_F(MinimapRoute, ARouteAskedForBeforeTheMeshIsBakedIsDrawnOnceItIs) {
+    const std::shared_ptr<const NavMesh> baked = map().agent->nav_mesh;
+    map().agent->nav_mesh = nullptr;
+    map().NewDestination(destination.x, destination.y, destination.z, 70.0f, 3.0f, -80.0f, true);
+    scene.Step();
+    EXPECT_EQ(map().myLine, nullptr);
+
+    map().agent->nav_mesh = baked;
+    scene.Step();
+    ASSERT_NE(map().myLine, nullptr);
+    EXPECT_FALSE(map().nav_path.corners.empty());
+    EXPECT_EQ(map().trailer_pickup->transform().Position(), Vector3(70.0f, 1004.0f, -80.0f));
+
+    // A route given up before the mesh came never appears.
+    map().agent->nav_mesh = nullptr;
+    map().NewDestination(destination.x, destination.y, destination.z, 0.0f, 0.0f, 0.0f, false);
+    map().DestroyLine();
+    map().agent->nav_mesh = baked;
+    scene.Step();
+    EXPECT_EQ(map().myLine, nullptr);
+}
+
 TEST_F(MinimapRoute, AgentFarFromTheMarkerStaysWhereItStands) {
     // The marker is more than 250 from the road: the agent keeps its place (also off the road), so no route.
     map().gps_train->SetPosition(Locomotive() + Vector3(400.0f, 0.0f, 0.0f));

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace rh {
 namespace {
@@ -205,6 +207,35 @@ TEST(NavMeshSurface, BakesItsCollidersAtStartForItsAgents) {
     EXPECT_FALSE(surface.Bake());
     EXPECT_EQ(agent.nav_mesh, nullptr);
     EXPECT_EQ(log.Count("No navigation mesh under Ground"), 1);
+}
+
+// The world's surface takes hundreds of milliseconds to voxelise, so a game bakes it on a worker while frames go on.
+TEST(NavMeshSurface, ABackgroundBakeReachesTheAgentsOnALaterFrame) {
+    TestScene scene;
+    GameObject& ground = scene.Create("Ground");
+    GameObject& road = GameObject::Create("Road", &ground.transform());
+    road.AddComponent<MeshCollider>().sharedMesh =
+        CollisionMesh::Create({{0, 0, 0}, {60, 0, 0}, {60, 0, 60}, {0, 0, 60}}, {0, 2, 1, 0, 3, 2});
+    NavMeshAgent& agent = scene.Create("Agent").AddComponent<NavMeshAgent>();
+    NavMeshSurface& surface = ground.AddComponent<NavMeshSurface>();
+    surface.agents.emplace_back(&agent);
+    scene.Step();
+
+    surface.agents.emplace_back(&scene.Create("Late agent").AddComponent<NavMeshAgent>());
+    surface.BakeInBackground();
+    // The geometry was gathered at the call: a road switched off now is still in the bake.
+    road.SetActive(false);
+    ASSERT_TRUE(surface.Baking());
+    for (int frame = 0; frame < 1000 && surface.Baking(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        scene.Step();
+    }
+    ASSERT_FALSE(surface.Baking());
+    ASSERT_NE(surface.nav_mesh, nullptr);
+    EXPECT_TRUE(surface.nav_mesh->SamplePosition({30.0f, 5.0f, 30.0f}, 10.0f).has_value());
+    for (const Ref<NavMeshAgent>& each : surface.agents) {
+        EXPECT_EQ(each->nav_mesh, surface.nav_mesh);
+    }
 }
 
 } // namespace
