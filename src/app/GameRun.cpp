@@ -268,6 +268,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
             if (!plan.fixed_steps && presentation->suspended()) {
                 presentation->Idle();
                 last_frame = Clock::now();
+                FrameCosts::TakeFrame(); // no frame ran
                 continue;
             }
         }
@@ -280,6 +281,7 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
             view->Step();
         }
         if (autopilot) {
+            const CostScope cost("autopilot");
             // Between frames, where a tap on the screen lands.
             autopilot->Step();
         }

@@ -201,8 +201,10 @@ void MainGameplay::DeviceRange() {
     if (!factor || native_x <= 0 || native_y <= 0) {
         return;
     }
+    // The window mode stays the player's (F11, the settings): a game start that switched a desktop window to full
+    // screen would surprise the player and stall the frame while the window system resizes.
     Screen::SetResolution(static_cast<int>(static_cast<float>(native_x) * *factor),
-                          static_cast<int>(static_cast<float>(native_y) * *factor), true);
+                          static_cast<int>(static_cast<float>(native_y) * *factor), Screen::fullScreen());
 }
 
 void MainGameplay::CameraCullDistances(float d_main, float d_buildings, float d_traffic, float d_vegetation,

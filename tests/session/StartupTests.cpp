@@ -133,6 +133,7 @@ TEST(SessionStartup, RenderSizeFollowsTheResolutionLevel) {
         });
         EXPECT_EQ(Screen::width(), row.width);
         EXPECT_EQ(Screen::height(), row.height);
+        EXPECT_FALSE(Screen::fullScreen()) << "a game start keeps the player's window mode";
     }
 }
 

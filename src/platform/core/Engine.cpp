@@ -128,12 +128,18 @@ void Engine::RunFrame(float unscaled_dt) {
     time.delta_time = dt * time.time_scale;
     time.time += time.delta_time;
 
-    ForEachSystem("PollInput", [](EngineSystem& system) { system.PollInput(); });
+    {
+        const CostScope cost("input");
+        ForEachSystem("PollInput", [](EngineSystem& system) { system.PollInput(); });
+    }
     RunFixedSteps();
     RunStarts();
     DispatchUpdate();
-    sequences_->Tick();
-    invokes_->Tick();
+    {
+        const CostScope cost("sequences and delayed calls");
+        sequences_->Tick();
+        invokes_->Tick();
+    }
     DispatchLateUpdate();
     ProcessDestroys();
     scenes_->ProcessRequests(config_.deterministic_loads);
@@ -141,6 +147,7 @@ void Engine::RunFrame(float unscaled_dt) {
         const CostScope cost("render");
         ForEachSystem("Render", [](EngineSystem& system) { system.Render(); });
     }
+    const CostScope cost("audio");
     ForEachSystem("UpdateAudio", [](EngineSystem& system) { system.UpdateAudio(); });
 }
 
@@ -192,6 +199,7 @@ bool Engine::ShouldRun(const Component* component, std::uint8_t hook) {
 }
 
 void Engine::DispatchUpdate() {
+    const CostScope cost("Update");
     const std::size_t count = components_.size(); // components added meanwhile wait for their Start
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
@@ -202,6 +210,7 @@ void Engine::DispatchUpdate() {
 }
 
 void Engine::DispatchLateUpdate() {
+    const CostScope cost("LateUpdate");
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
@@ -305,6 +314,7 @@ void Engine::QueueDestroy(Object& target, float delay) {
 }
 
 void Engine::ProcessDestroys() {
+    const CostScope cost("destroying objects");
     for (int round = 0; round < kMaxDestroyRounds; ++round) {
         std::vector<ObjectHandle> due;
         std::erase_if(pending_destroy_, [&due](const PendingDestroy& pending) {
