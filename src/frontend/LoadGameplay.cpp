@@ -1,5 +1,6 @@
 #include "frontend/LoadGameplay.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/device/SystemInfo.h"
@@ -22,11 +23,19 @@ constexpr float kEaseRate = 1.5f; // per second
 void LoadGameplay::Start() {
     // The scene before this one is gone by now; its memory goes back before the next one is built.
     SystemInfo::ReleaseFreeMemory();
-    loading_ = SceneManager::LoadSceneAsync(Level::loadGame == 1 ? "Gameplay" : "MainMenu");
+    loading_game_ = Level::loadGame == 1;
+    loading_ = SceneManager::LoadSceneAsync(loading_game_ ? "Gameplay" : "MainMenu");
 }
 
 void LoadGameplay::Update() {
     if (!loading_) {
+        return;
+    }
+    if (loading_->failed()) {
+        // The scene manager logged why; the menu is the way on, and a menu that cannot load leaves nothing to try.
+        loading_ = loading_game_ ? SceneManager::LoadSceneAsync("MainMenu") : nullptr;
+        loading_game_ = false;
+        Log::Error("The {} could not be loaded", loading_ ? "game" : "main menu");
         return;
     }
     // Real time: the frozen pause the player left from must not stall the bar.

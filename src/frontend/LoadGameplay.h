@@ -12,7 +12,8 @@ class ProgressBar;
 
 /// The controller of the loading scene between the menu and the game, both ways. At start it frees what the
 /// scene it replaced left behind, then loads "Gameplay" when `Level::loadGame` is 1 and "MainMenu" otherwise,
-/// in the background, showing the progress on its bar. Hooks: Start, Update.
+/// in the background, showing the progress on its bar. A game that fails to load leads back to the menu instead
+/// of leaving the player on the loading screen. Hooks: Start, Update.
 class LoadGameplay : public Component {
 public:
     Ref<ProgressBar> progress_bar;
@@ -22,6 +23,7 @@ public:
 
 private:
     std::shared_ptr<AsyncOperation> loading_;
+    bool loading_game_ = false;
     float shown_ = 0.0f;
 };
 

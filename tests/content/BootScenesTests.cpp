@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,19 @@ TEST_F(SceneFlowTest, TheLoadingSceneShowsItsBarAndGoesOnToTheMenuUnlessAGameWas
     EXPECT_NE(GameObject::Find("LoadGameplay/ProgressBar")->GetComponent<ProgressBar>(), nullptr);
     EXPECT_GT(FramesUntil("MainMenu", 10), 0);
     EXPECT_EQ(menu_builds_, 1);
+}
+
+// A game that cannot be built leads back to the menu rather than leaving the player on the loading screen.
+TEST_F(SceneFlowTest, AGameThatFailsToLoadLeadsBackToTheMenu) {
+    SceneManager::Register("Gameplay", [](Scene&, const std::shared_ptr<const void>&) {
+        SceneManager::Later("building the railway", [] { throw std::runtime_error("no track"); });
+    });
+    LogCapture log;
+    Level::loadGame = 1;
+    SceneManager::LoadScene("LoadGameplay");
+    EXPECT_GT(FramesUntil("MainMenu", kSecond), 0);
+    EXPECT_TRUE(log.Contains("The game could not be loaded"));
+    EXPECT_EQ(SceneManager::GetSceneByName("Gameplay"), nullptr);
 }
 
 // Leaving from the pause panel arrives at the menu; starting again builds one session with one set of panels and

@@ -124,6 +124,12 @@ GameObject& AddMovingMesh(Transform& parent, const std::string& name, const std:
 } // namespace city_scene
 
 CitySceneObjects BuildCityScenery(Scene& scene, const CityDescription& cities, const SceneryDescription& scenery) {
+    CitySceneObjects made = BuildCities(scene, cities);
+    BuildNearScenery(scene, scenery);
+    return made;
+}
+
+CitySceneObjects BuildCities(Scene& scene, const CityDescription& cities) {
     using namespace city_scene;
     CitySceneObjects made;
     GameObject& root = scene.CreateGameObject("Cities");
@@ -146,8 +152,6 @@ CitySceneObjects BuildCityScenery(Scene& scene, const CityDescription& cities, c
     sidewalks.Emit(root.transform(), "city_sidewalks", materials.plain, ContentLayers::kRoads, false);
     street.Emit(root.transform(), "city_street", materials.plain, ContentLayers::kStreetObjects, false);
     buildings.Emit(root.transform(), "city_buildings", materials.facade, ContentLayers::kCityBuildings, true);
-
-    BuildNearScenery(scene, scenery);
     return made;
 }
 

@@ -29,6 +29,8 @@ struct CitySceneObjects {
 /// crossings, the level crossing with its gates, warning lights, scenic track and the crossing's train, lanes
 /// and marker volumes. Buildings marked `extra` are left to `BuildMapBScenery`.
 CitySceneObjects BuildCityScenery(Scene& scene, const CityDescription& cities, const SceneryDescription& scenery);
+/// The cities alone, without the near scenery.
+CitySceneObjects BuildCities(Scene& scene, const CityDescription& cities);
 
 /// Collision meshes of every road surface under `nav_surface` (triggers, so nothing runs into them), for the
 /// overhead map's navigation mesh; one per ~250 m of road.

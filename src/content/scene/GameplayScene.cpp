@@ -2,20 +2,40 @@
 
 #include "content/scene/CitySceneBuilder.h"
 #include "content/scene/RailSceneBuilder.h"
+#include "content/scene/RailSceneMeshes.h"
 #include "content/scene/SceneryBuilder.h"
 #include "content/world/WorldLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace rh {
 
 namespace {
 
-// The prepare step hands the shared world to the build step; a build without one (a synchronous load) asks for
-// it itself. Either way it is generated once per process.
+/// What the gameplay scene's preparation hands its build: the shared world, and the terrain's meshes made on
+/// worker threads.
+struct PreparedGameplay {
+    std::shared_ptr<const WorldDescription> world;
+    TerrainMeshes terrain;
+};
+
+std::shared_ptr<const void> PrepareGameplay() {
+    auto prepared = std::make_shared<PreparedGameplay>();
+    prepared->world = SharedWorld();
+    if (prepared->world) {
+        prepared->terrain = MakeTerrainMeshes(prepared->world->scenery);
+    }
+    return prepared;
+}
+
+// A build without a preparation (a synchronous load) asks for the world itself; either way it is generated once
+// per process.
 std::shared_ptr<const WorldDescription> WorldOf(const std::shared_ptr<const void>& data) {
     if (data) {
         return std::static_pointer_cast<const WorldDescription>(data);
@@ -27,16 +47,21 @@ std::shared_ptr<const void> PrepareWorld() {
     return SharedWorld();
 }
 
-} // namespace
+/// One part of the gameplay scene's build; run at once or left to a later frame.
+using RunPart = std::function<void(std::string what, std::function<void()> part)>;
 
-GameplayRig BuildGameplayScene(Scene& scene, const WorldDescription& world) {
-    // Every component wakes once the whole scene is wired, the session controller last.
-    ActivationBatch batch;
-    const RailSceneObjects rail = BuildRailScene(scene, world.rail);
-    BuildCityScenery(scene, world.cities, world.scenery);
-    // The minimap's route may follow the streets as well as the track beds.
-    AddRoadNavColliders(*rail.nav_surface, world.cities);
+/// The parts of the gameplay scene in the order they are built, each small enough for a frame; they share `build`.
+struct GameplayBuild {
+    GameplayBuild(Scene& into, std::shared_ptr<const WorldDescription> description, const TerrainMeshes* meshes)
+        : scene(into), world(std::move(description)), terrain(meshes) {}
+    Scene& scene;
+    std::shared_ptr<const WorldDescription> world;
+    const TerrainMeshes* terrain;
+    RailSceneObjects rail;
+    GameplayRig rig;
+};
 
+GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const WorldDescription& world) {
     GameplayWorld gameplay;
     gameplay.stations = rail.stations;
     gameplay.wagon_spawns = rail.wagon_spawns;
@@ -53,18 +78,55 @@ GameplayRig BuildGameplayScene(Scene& scene, const WorldDescription& world) {
     gameplay.guide_line_tutorial = rail.guide_line_tutorial;
     gameplay.nav_surface = rail.nav_surface;
     gameplay.world_half_extent = world.rail.world_half_extent;
-    return BuildGameplayRig(gameplay);
+    return gameplay;
+}
+
+void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPart& run) {
+    const WorldDescription& world = *build->world;
+    run("building the railway", [build, &world] { build->rail = BuildRailScene(build->scene, world.rail, false); });
+    run("building the railway's looks", [build, &world] {
+        GameObject& visuals = GameObject::Create("RailVisuals", &build->rail.root->transform());
+        rail_mesh::BuildRailVisuals(visuals.transform(), world.rail);
+    });
+    run("building the cities", [build, &world] { BuildCities(build->scene, world.cities); });
+    run("building the near scenery",
+        [build, &world] { BuildNearScenery(build->scene, world.scenery, build->terrain); });
+    // The minimap's route may follow the streets as well as the track beds.
+    run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
+    run("building the session",
+        [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world)); });
+}
+
+} // namespace
+
+GameplayRig BuildGameplayScene(Scene& scene, const WorldDescription& world) {
+    // Every component wakes once the whole scene is wired, the session controller last.
+    ActivationBatch batch;
+    // Not owned: the caller keeps the world while the scene is built.
+    const auto build = std::make_shared<GameplayBuild>(
+        scene, std::shared_ptr<const WorldDescription>(std::shared_ptr<const WorldDescription>{}, &world), nullptr);
+    BuildGameplayParts(build, [](const std::string&, const std::function<void()>& part) { part(); });
+    return build->rig;
 }
 
 void RegisterGameplayScenes() {
     SceneManager::Register(
         "Gameplay",
         [](Scene& scene, const std::shared_ptr<const void>& data) {
-            if (const auto world = WorldOf(data)) {
-                BuildGameplayScene(scene, *world);
+            const auto prepared = std::static_pointer_cast<const PreparedGameplay>(data);
+            std::shared_ptr<const WorldDescription> world = prepared ? prepared->world : SharedWorld();
+            if (!world) {
+                return;
             }
+            // The parts keep the prepared meshes alive until the last has run; an asynchronous load spreads them
+            // over frames behind the loading screen.
+            const auto build =
+                std::make_shared<GameplayBuild>(scene, std::move(world), prepared ? &prepared->terrain : nullptr);
+            BuildGameplayParts(build, [prepared](std::string what, std::function<void()> part) {
+                SceneManager::Later(std::move(what), [prepared, part = std::move(part)] { part(); });
+            });
         },
-        PrepareWorld);
+        PrepareGameplay);
     SceneManager::Register(
         "MapB",
         [](Scene& scene, const std::shared_ptr<const void>& data) {

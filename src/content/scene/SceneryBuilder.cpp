@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace rh {
 
@@ -217,14 +221,36 @@ void PlaceGrowth(Transform& root, const SceneryDescription& scenery, bool extra,
 
 } // namespace
 
-GameObject* BuildNearScenery(Scene& scene, const SceneryDescription& scenery) {
+TerrainMeshes MakeTerrainMeshes(const SceneryDescription& scenery) {
+    const GroundPalette palette(scenery);
+    TerrainMeshes meshes(scenery.terrain.size());
+    // Tiles are independent: a few workers take every n-th one.
+    const std::size_t workers =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(meshes.size(), 1));
+    std::vector<std::future<void>> running;
+    for (std::size_t first = 0; first < workers; ++first) {
+        running.push_back(std::async(std::launch::async, [&, first] {
+            for (std::size_t i = first; i < meshes.size(); i += workers) {
+                meshes[i] = std::make_shared<const MeshData>(TileMesh(scenery.terrain[i], palette));
+            }
+        }));
+    }
+    for (std::future<void>& worker : running) {
+        worker.get();
+    }
+    return meshes;
+}
+
+GameObject* BuildNearScenery(Scene& scene, const SceneryDescription& scenery, const TerrainMeshes* terrain) {
     GameObject& root = scene.CreateGameObject("Scenery");
     const scene_mesh::Materials materials = scene_mesh::Materials::Make();
-    const GroundPalette palette(scenery);
-    for (const TerrainTile& tile : scenery.terrain) {
+    const TerrainMeshes made_here = terrain != nullptr ? TerrainMeshes{} : MakeTerrainMeshes(scenery);
+    const TerrainMeshes& meshes = terrain != nullptr ? *terrain : made_here;
+    for (std::size_t i = 0; i < scenery.terrain.size() && i < meshes.size(); ++i) {
+        const TerrainTile& tile = scenery.terrain[i];
         const std::string name = "terrain_" + std::to_string(static_cast<int>(std::lround(tile.origin.x / tile.size))) +
                                  "_" + std::to_string(static_cast<int>(std::lround(tile.origin.y / tile.size)));
-        MeshLibrary::Get().AddMesh(name, TileMesh(tile, palette));
+        MeshLibrary::Get().AddMesh(name, meshes[i]);
         GameObject& object = GameObject::Create(name, &root.transform());
         object.SetLayer(ContentLayers::kTerrain);
         auto& renderer = object.AddComponent<MeshRenderer>();

@@ -105,6 +105,11 @@ std::size_t Engine::GameObjectCount() const {
     return objects_.size();
 }
 
+bool Engine::SystemsCatchingUp() const {
+    return std::any_of(systems_.begin(), systems_.end(),
+                       [](const EngineSystem* system) { return system->CatchingUp(); });
+}
+
 template <typename Call>
 void Engine::ForEachSystem(std::string_view hook, Call&& call) {
     // Over the list as it stood: a hook may create a service, which inserts a system by its order (indices shift,

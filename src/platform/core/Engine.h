@@ -64,6 +64,8 @@ public:
     void RequestQuit() { quit_requested_ = true; }
     bool QuitRequested() const { return quit_requested_; }
     std::size_t GameObjectCount() const;
+    /// Whether any system still has spread-out work to do (`EngineSystem::CatchingUp`).
+    bool SystemsCatchingUp() const;
 
 private:
     friend class Component;

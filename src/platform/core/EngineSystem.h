@@ -22,6 +22,9 @@ public:
     virtual void Render() {}
     /// Step 7, after `Render`.
     virtual void UpdateAudio() {}
+    /// True while the system has work it spreads over frames still to do for what was just built (the renderer's
+    /// uploads): a scene built over several frames waits for it before its objects wake.
+    virtual bool CatchingUp() const { return false; }
 };
 
 } // namespace rh

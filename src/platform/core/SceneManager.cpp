@@ -162,7 +162,20 @@ Scene& SceneManager::SceneForNewObjects() {
     return *active_;
 }
 
+void SceneManager::Later(std::string what, std::function<void()> step) {
+    SceneManager& manager = Instance();
+    if (manager.later_ == nullptr) {
+        step();
+        return;
+    }
+    manager.later_->push_back({std::move(what), std::move(step)});
+}
+
 void SceneManager::ProcessRequests(bool deterministic) {
+    // Requests behind a staged build wait for its end.
+    if (staged_ && !ContinueStaged()) {
+        return;
+    }
     // Requests complete in the order they were made; one still preparing holds back those behind it.
     std::size_t handled = 0;
     for (; handled < requests_.size(); ++handled) {
@@ -201,22 +214,35 @@ void SceneManager::ProcessRequests(bool deterministic) {
         // A scene being built may ask for further loads (the gameplay scene adds "MapB" from its start-up), which
         // grows the request list and moves its elements: nothing may read `request` after the build.
         const std::shared_ptr<AsyncOperation> operation = request.operation;
-        const bool built = prepared && Build(*request.definition, request.mode, data);
-        if (operation) {
-            operation->failed_ = !built;
-            operation->progress_ = built ? 1.0f : operation->progress_;
-            operation->done_ = true;
-            auto callbacks = std::move(operation->completed_);
-            for (auto& callback : callbacks) {
-                callback();
-            }
+        const Definition& definition = *request.definition;
+        const LoadSceneMode mode = request.mode;
+        const bool built = prepared && Build(definition, mode, data, operation != nullptr, deterministic, operation);
+        if (staged_) {
+            ++handled; // its steps run from the next frame; it completes then
+            break;
         }
+        Complete(operation, built);
     }
     requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(handled));
 }
 
-bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data) {
-    if (mode == LoadSceneMode::Single) {
+void SceneManager::Complete(const std::shared_ptr<AsyncOperation>& operation, bool built) {
+    if (!operation) {
+        return;
+    }
+    operation->failed_ = !built;
+    operation->progress_ = built ? 1.0f : operation->progress_;
+    operation->done_ = true;
+    auto callbacks = std::move(operation->completed_);
+    for (auto& callback : callbacks) {
+        callback();
+    }
+}
+
+bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data,
+                         bool spread, bool one_per_frame, const std::shared_ptr<AsyncOperation>& operation) {
+    // A spread build keeps the old scenes active and drawn until its last step.
+    if (mode == LoadSceneMode::Single && !spread) {
         std::vector<Scene*> loaded = LoadedScenes();
         for (Scene* scene : loaded) {
             Unload(*scene);
@@ -224,26 +250,103 @@ bool SceneManager::Build(const Definition& definition, LoadSceneMode mode, const
     }
     scenes_.push_back(std::make_unique<Scene>(definition.name));
     Scene& scene = *scenes_.back();
+    if (!spread && (mode == LoadSceneMode::Single || active_ == nullptr)) {
+        active_ = &scene;
+    }
+    Engine& engine = Engine::Current();
+    // Every object of the build sleeps until the whole scene exists, its later steps included.
+    engine.BeginActivationBatch();
+    std::vector<Step> steps;
+    building_ = &scene;
+    later_ = &steps;
+    const auto build_start = std::chrono::steady_clock::now();
+    bool built = GuardedCall(fmt::format("Building scene \"{}\"", definition.name), "",
+                             [&definition, &scene, &data] { definition.build(scene, data); });
+    // Steps may add steps; those run after the ones before them.
+    for (std::size_t i = 0; built && !spread && i < steps.size(); ++i) {
+        const Step step = std::move(steps[i]);
+        built = RunStep(step);
+    }
+    building_ = nullptr;
+    later_ = nullptr;
+    FrameCosts::Note(fmt::format("building scene {}", definition.name),
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - build_start).count());
+    if (!built) {
+        // A half-built scene would run with missing parts; its objects go before any of them wakes.
+        Unload(scene);
+        engine.EndActivationBatch();
+        return false;
+    }
+    if (spread && !steps.empty()) {
+        staged_ = std::make_unique<Staged>(
+            Staged{&definition, mode, operation, &scene, std::move(steps), 0, one_per_frame, 0});
+        return true;
+    }
+    FinishBuild(definition, mode, scene);
+    return true;
+}
+
+bool SceneManager::RunStep(const Step& step) {
+    const CostScope cost(step.what);
+    return GuardedCall(fmt::format("Building scene \"{}\" ({})", building_->Name(), step.what), "", step.run);
+}
+
+bool SceneManager::ContinueStaged() {
+    Staged& staged = *staged_;
+    const auto start = std::chrono::steady_clock::now();
+    building_ = staged.scene;
+    later_ = &staged.steps;
+    bool ok = true;
+    while (ok && staged.next < staged.steps.size()) {
+        // Moved out: a step that adds steps may move the list.
+        const Step step = std::move(staged.steps[staged.next++]);
+        ok = RunStep(step);
+        if (staged.one_per_frame ||
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+                kStepBudgetMs) {
+            break;
+        }
+    }
+    building_ = nullptr;
+    later_ = nullptr;
+    // After the last step the scene waits (a bounded number of frames) for the systems to catch up with it, so its
+    // first frame does not carry their backlog. Only a renderer catches up, so headless runs still repeat.
+    if (ok && staged.next == staged.steps.size() && staged.settle_frames < kMaxSettleFrames &&
+        Engine::Current().SystemsCatchingUp()) {
+        ++staged.settle_frames;
+        return false;
+    }
+    if (ok && staged.next < staged.steps.size()) {
+        if (staged.operation) {
+            staged.operation->progress_ =
+                0.9f + 0.09f * static_cast<float>(staged.next) / static_cast<float>(staged.steps.size());
+        }
+        return false;
+    }
+    const std::unique_ptr<Staged> done = std::move(staged_);
+    if (ok) {
+        FinishBuild(*done->definition, done->mode, *done->scene);
+    } else {
+        Unload(*done->scene);
+        Engine::Current().EndActivationBatch();
+    }
+    Complete(done->operation, ok);
+    return true;
+}
+
+void SceneManager::FinishBuild(const Definition& definition, LoadSceneMode mode, Scene& scene) {
+    if (mode == LoadSceneMode::Single) {
+        for (Scene* other : LoadedScenes()) {
+            if (other != &scene) {
+                Unload(*other);
+            }
+        }
+    }
     if (mode == LoadSceneMode::Single || active_ == nullptr) {
         active_ = &scene;
     }
-    building_ = &scene;
-    const auto build_start = std::chrono::steady_clock::now();
-    {
-        ActivationBatch batch;
-        const bool built = GuardedCall(fmt::format("Building scene \"{}\"", definition.name), "",
-                                       [&definition, &scene, &data] { definition.build(scene, data); });
-        building_ = nullptr;
-        if (!built) {
-            // A half-built scene would run with missing parts; its objects go before any of them wakes.
-            Unload(scene);
-            return false;
-        }
-    }
-    FrameCosts::Note(fmt::format("building scene {}", definition.name),
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - build_start).count());
+    Engine::Current().EndActivationBatch();
     Log::Info("Scene \"{}\" loaded", definition.name);
-    return true;
 }
 
 void SceneManager::Unload(Scene& scene) {

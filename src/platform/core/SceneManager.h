@@ -59,8 +59,17 @@ using ScenePrepare = std::function<std::shared_ptr<const void>()>;
 
 /// Scenes by name, built by code. Loads and unloads take effect at the end of the frame (step 6), after every
 /// component has run; an asynchronous load prepares its data on a worker thread first.
+///
+/// A large scene's build may leave parts of its work for later frames (`Later`). An asynchronous load then runs
+/// those steps over the following frames, as many as fit `kStepBudgetMs` (at least one; in deterministic runs
+/// exactly one, so a run repeats), while the scenes already loaded stay active and drawn (a loading screen keeps
+/// moving). After the last step it waits for the engine systems that spread work over frames (the renderer's
+/// uploads) to catch up. Only then does a single load unload the old scenes, and do the new scene's objects wake
+/// and the scene become active. A plain load runs every step at once, in its frame.
 class SceneManager {
 public:
+    static constexpr double kStepBudgetMs = 12.0;
+    static constexpr int kMaxSettleFrames = 600;
     SceneManager() = default;
     static void Register(std::string name, SceneBuild build, ScenePrepare prepare = nullptr);
     static bool IsRegistered(std::string_view name);
@@ -70,6 +79,9 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     static void UnloadSceneAsync(std::string_view name);
+    /// Called by a scene's build: runs `step` after the build, in a later frame for an asynchronous load (see
+    /// above). `what` names the step in the frame report. Outside a build the step runs at once.
+    static void Later(std::string what, std::function<void()> step);
 
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);
@@ -86,6 +98,21 @@ private:
         SceneBuild build;
         ScenePrepare prepare;
     };
+    struct Step {
+        std::string what;
+        std::function<void()> run;
+    };
+    /// A build whose steps are still running, its objects held asleep in an open activation batch.
+    struct Staged {
+        const Definition* definition = nullptr;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation> operation;
+        Scene* scene = nullptr;
+        std::vector<Step> steps;
+        std::size_t next = 0;
+        bool one_per_frame = false;
+        int settle_frames = 0;
+    };
     struct Request {
         const Definition* definition = nullptr;
         LoadSceneMode mode = LoadSceneMode::Single;
@@ -101,8 +128,18 @@ private:
     const Definition* FindDefinition(std::string_view name) const;
     /// Step 6: unloads and loads whose time has come.
     void ProcessRequests(bool deterministic);
-    /// False when the build threw; the half-built scene is unloaded again.
-    bool Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data);
+    /// Builds the scene and runs its steps at once (`spread` false) or leaves them to `ContinueStaged`. False when
+    /// the build threw; the half-built scene is unloaded again. A spread build that left steps reports through
+    /// `staged_` instead.
+    bool Build(const Definition& definition, LoadSceneMode mode, const std::shared_ptr<const void>& data, bool spread,
+               bool one_per_frame, const std::shared_ptr<AsyncOperation>& operation);
+    /// Runs the staged build's next steps; true once it is over (built or failed).
+    bool ContinueStaged();
+    /// Runs one step of the staged build in its scene; false when it threw.
+    bool RunStep(const Step& step);
+    /// The end of a build: the old scenes go (single loads), the new one wakes and becomes active.
+    void FinishBuild(const Definition& definition, LoadSceneMode mode, Scene& scene);
+    static void Complete(const std::shared_ptr<AsyncOperation>& operation, bool built);
     void Unload(Scene& scene);
     /// The scene new root objects go to; created on demand so objects made outside any load have a home.
     Scene& SceneForNewObjects();
@@ -111,6 +148,8 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     Scene* building_ = nullptr;
+    std::vector<Step>* later_ = nullptr; // where `Later` puts steps while a build runs
+    std::unique_ptr<Staged> staged_;
     std::vector<Request> requests_;
 };
 

@@ -197,11 +197,7 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target.color);
         glDeleteRenderbuffers(1, &target.depth);
     }
-    for (Chunk& chunk : impl_->chunks) {
-        for (Batch& batch : chunk.batches) {
-            glDeleteBuffers(1, &batch.instance_buffer);
-        }
-    }
+    glDeleteBuffers(1, &impl_->static_instances);
     DeleteTarget(impl_->scaled);
     DeleteTarget(impl_->shadow);
     glDeleteBuffers(1, &impl_->stream);
@@ -240,6 +236,11 @@ MeshLibrary::Image GlRenderer::ReadTarget(const std::string& id) const {
     return ReadFramebuffer(found->second.framebuffer, found->second.width, found->second.height);
 }
 
+bool GlRenderer::CatchingUp() const {
+    const MeshLibrary* library = Engine::Current().FindService<MeshLibrary>();
+    return ok() && library != nullptr && library->HasAddedMeshes();
+}
+
 void GlRenderer::Render() {
     stats_ = {};
     if (!ok()) {
@@ -263,6 +264,7 @@ void GlRenderer::Render() {
         return a->depth < b->depth;
     });
 
+    impl.UploadAhead();
     impl.RebuildStatic();
     impl.GatherMoving();
     Camera* main = Camera::main();

@@ -33,6 +33,8 @@ public:
 
     int Order() const override { return 100; }
     void Render() override;
+    /// Meshes added to the library and not yet uploaded ahead of their first draw.
+    bool CatchingUp() const override;
 
     /// The size of the default framebuffer in pixels (the window's drawable size).
     void SetOutputSize(int width, int height);

@@ -53,7 +53,9 @@ struct Batch {
     std::vector<Instance> instances;
     Vector3 low{0.0f};
     Vector3 high{0.0f};
-    GLuint instance_buffer = 0;                      // static batches keep theirs; moving ones use the stream buffer
+    // Static batches keep their instances in the renderer's one static buffer, from this one on; moving ones use the
+    // stream buffer.
+    GLint first_instance = 0;
     std::vector<std::pair<Vector3, Vector3>> bounds; // each instance's world box
 };
 
@@ -61,6 +63,7 @@ struct Batch {
 struct Draw {
     const Batch* batch = nullptr;
     GLuint buffer = 0; // 0: `instances` go through the stream buffer
+    GLint first_instance = 0;
     std::vector<Instance> instances;
     GLsizei count = 0;
     float distance = 0.0f; // from the eye to the centre of the batch's box: near ones are drawn first
@@ -160,6 +163,7 @@ struct GlRenderer::Impl {
     int output_height = 720;
 
     std::vector<gl::Chunk> chunks;
+    GLuint static_instances = 0; // every static batch's instances, batch after batch
     std::uint64_t static_version = ~std::uint64_t{0};
     std::vector<gl::Batch> moving;
     std::map<std::tuple<const gl::GpuMesh*, const Material*, int>, std::size_t> moving_index;
@@ -172,6 +176,9 @@ struct GlRenderer::Impl {
     gl::GpuMesh* MeshFor(const std::string& name);
     GLuint TextureFor(const std::string& name);
     gl::Target& TargetFor(const std::string& id, int width, int height);
+    /// Uploads meshes added to the library since the last frame, within a small time budget, so a scene built over
+    /// several frames has its meshes on the GPU before its first frame draws them.
+    void UploadAhead();
     void RebuildStatic();
     void GatherMoving();
     void ComputeLighting(const gl::View& main_view);

@@ -16,15 +16,17 @@ namespace {
 
 constexpr float kNoDistanceLimit = 1e9f; // for passes that cull by the view volume only
 
-void SetInstanceAttributes(GLuint buffer) {
+// The instance attributes read `buffer` from instance `first` on (GL ES 3 has no base instance for draws).
+void SetInstanceAttributes(GLuint buffer, GLint first = 0) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t start = static_cast<std::size_t>(first) * sizeof(Instance);
     for (int column = 0; column < 4; ++column) {
-        glVertexAttribPointer(
-            static_cast<GLuint>(4 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-            reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+        glVertexAttribPointer(static_cast<GLuint>(4 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(start + offsetof(Instance, model) +
+                                                      sizeof(glm::vec4) * static_cast<std::size_t>(column)));
     }
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(offsetof(Instance, color)));
+                          reinterpret_cast<void*>(start + offsetof(Instance, color)));
 }
 
 } // namespace
@@ -91,7 +93,8 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
             draw.distance = distance_to(batch.low, batch.high);
             draw.path = path_of(batch);
             if (glm::length(FarthestCorner(view.position, batch.low, batch.high) - view.position) <= distance) {
-                draw.buffer = batch.instance_buffer;
+                draw.buffer = static_instances;
+                draw.first_instance = batch.first_instance;
                 draw.count = static_cast<GLsizei>(batch.instances.size());
                 continue;
             }
@@ -261,7 +264,7 @@ void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain
         }
         glBindVertexArray(batch.mesh->vao);
         if (draw.buffer != 0) {
-            SetInstanceAttributes(draw.buffer);
+            SetInstanceAttributes(draw.buffer, draw.first_instance);
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, stream);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size() * sizeof(Instance)),

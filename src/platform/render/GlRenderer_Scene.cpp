@@ -15,7 +15,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 namespace rh {
 
@@ -24,6 +28,22 @@ using namespace gl;
 namespace {
 
 constexpr float kChunkSize = 64.0f;
+
+/// What the static renderers of one square share to be drawn as one batch.
+struct BatchKey {
+    const GpuMesh* mesh;
+    const Material* material;
+    int layer;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& key) const {
+        const std::size_t a = std::hash<const void*>()(key.mesh);
+        const std::size_t b = std::hash<const void*>()(key.material);
+        return a ^ (b * 0x9E3779B97F4A7C15u) ^ (static_cast<std::size_t>(key.layer) << 7);
+    }
+};
 constexpr float kShadowExtent = 90.0f; // half the side of the square the shadow map covers
 
 Quaternion RotationTowards(const Vector3& direction) {
@@ -57,14 +77,17 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
     mesh.index_count = static_cast<GLsizei>(data->indices.size());
     // Interleaved position, normal, colour, uv: one buffer, one pointer walk per vertex.
     const std::size_t count = data->VertexCount();
-    std::vector<float> interleaved;
-    interleaved.reserve(count * 12);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::vector<float> interleaved(count * 12);
+    float* out = interleaved.data();
+    for (std::size_t i = 0; i < count; ++i, out += 12) {
         const Vector3& p = data->positions[i];
         const Vector3 n = i < data->normals.size() ? data->normals[i] : Vector3(0, 1, 0);
         const Color c = i < data->colors.size() ? data->colors[i] : Color::White();
         const Vector2 uv = i < data->uvs.size() ? data->uvs[i] : Vector2(0.0f);
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+        out[0] = p.x, out[1] = p.y, out[2] = p.z;
+        out[3] = n.x, out[4] = n.y, out[5] = n.z;
+        out[6] = c.r, out[7] = c.g, out[8] = c.b, out[9] = c.a;
+        out[10] = uv.x, out[11] = uv.y;
     }
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
@@ -88,6 +111,18 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
                  data->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return &mesh;
+}
+
+void GlRenderer::Impl::UploadAhead() {
+    constexpr double kBudgetMs = 4.0;
+    MeshLibrary& library = MeshLibrary::Get();
+    library.TrackAddedMeshes();
+    const auto start = std::chrono::steady_clock::now();
+    std::string name;
+    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kBudgetMs &&
+           library.TakeAddedMesh(name)) {
+        MeshFor(name);
+    }
 }
 
 GLuint GlRenderer::Impl::TextureFor(const std::string& name) {
@@ -139,14 +174,9 @@ void GlRenderer::Impl::RebuildStatic() {
     }
     static_version = world.static_version();
     const CostScope cost("building static batches");
-    for (Chunk& chunk : chunks) {
-        for (Batch& batch : chunk.batches) {
-            glDeleteBuffers(1, &batch.instance_buffer);
-        }
-    }
     chunks.clear();
-    std::map<std::pair<int, int>, std::size_t> chunk_index;
-    std::vector<std::map<std::tuple<const GpuMesh*, const Material*, int>, std::size_t>> batch_index;
+    std::unordered_map<std::uint64_t, std::size_t> chunk_index;
+    std::vector<std::unordered_map<BatchKey, std::size_t, BatchKeyHash>> batch_index;
     for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
         MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
         if (renderer != nullptr && !renderer->isStatic) {
@@ -168,8 +198,10 @@ void GlRenderer::Impl::RebuildStatic() {
         Vector3 high;
         TransformBox(model, mesh->low, mesh->high, low, high);
         const Vector3 centre = (low + high) * 0.5f;
-        const std::pair<int, int> cell{static_cast<int>(std::floor(centre.x / kChunkSize)),
-                                       static_cast<int>(std::floor(centre.z / kChunkSize))};
+        const auto cell_x = static_cast<std::int32_t>(std::floor(centre.x / kChunkSize));
+        const auto cell_z = static_cast<std::int32_t>(std::floor(centre.z / kChunkSize));
+        const std::uint64_t cell =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell_x)) << 32) | static_cast<std::uint32_t>(cell_z);
         auto [chunk_at, new_chunk] = chunk_index.try_emplace(cell, chunks.size());
         if (new_chunk) {
             chunks.push_back(Chunk{low, high, {}});
@@ -181,7 +213,7 @@ void GlRenderer::Impl::RebuildStatic() {
         const std::shared_ptr<Material> material = renderer->sharedMaterial();
         const int layer = renderer->gameObject().Layer();
         auto [batch_at, new_batch] =
-            batch_index[chunk_at->second].try_emplace({mesh, material.get(), layer}, chunk.batches.size());
+            batch_index[chunk_at->second].try_emplace(BatchKey{mesh, material.get(), layer}, chunk.batches.size());
         if (new_batch) {
             Batch batch;
             batch.mesh = mesh;
@@ -198,14 +230,19 @@ void GlRenderer::Impl::RebuildStatic() {
         batch.instances.push_back({model, glm::vec4(1.0f)});
         batch.bounds.emplace_back(low, high);
     }
+    // One buffer for all: thousands of small buffers cost more to make than their data does to copy.
+    std::vector<Instance> all;
     for (Chunk& chunk : chunks) {
         for (Batch& batch : chunk.batches) {
-            glGenBuffers(1, &batch.instance_buffer);
-            glBindBuffer(GL_ARRAY_BUFFER, batch.instance_buffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
-                         batch.instances.data(), GL_STATIC_DRAW);
+            batch.first_instance = static_cast<GLint>(all.size());
+            all.insert(all.end(), batch.instances.begin(), batch.instances.end());
         }
     }
+    if (static_instances == 0) {
+        glGenBuffers(1, &static_instances);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, static_instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STATIC_DRAW);
 }
 
 void GlRenderer::Impl::GatherMoving() {

@@ -48,13 +48,28 @@ MeshLibrary& MeshLibrary::Get() {
 }
 
 std::shared_ptr<const MeshData> MeshLibrary::AddMesh(std::string name, MeshData mesh) {
-    auto shared = std::make_shared<const MeshData>(std::move(mesh));
-    meshes_[std::move(name)] = shared;
-    return shared;
+    return AddMesh(std::move(name), std::make_shared<const MeshData>(std::move(mesh)));
+}
+
+std::shared_ptr<const MeshData> MeshLibrary::AddMesh(std::string name, std::shared_ptr<const MeshData> mesh) {
+    if (track_added_) {
+        added_.push_back(name);
+    }
+    meshes_[std::move(name)] = mesh;
+    return mesh;
+}
+
+bool MeshLibrary::TakeAddedMesh(std::string& name) {
+    if (added_.empty()) {
+        return false;
+    }
+    name = std::move(added_.front());
+    added_.pop_front();
+    return true;
 }
 
 std::shared_ptr<const MeshData> MeshLibrary::FindMesh(std::string_view name) const {
-    const auto found = meshes_.find(std::string(name));
+    const auto found = meshes_.find(name);
     return found == meshes_.end() ? nullptr : found->second;
 }
 

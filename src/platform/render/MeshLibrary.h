@@ -4,6 +4,8 @@
 #include "platform/render/ProceduralMesh.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +29,15 @@ public:
 
     /// Replaces a mesh of the same name; the renderer notices by the new pointer.
     std::shared_ptr<const MeshData> AddMesh(std::string name, MeshData mesh);
+    /// The same for a mesh made elsewhere (a scene's preparation on a worker): shared, not copied.
+    std::shared_ptr<const MeshData> AddMesh(std::string name, std::shared_ptr<const MeshData> mesh);
     std::shared_ptr<const MeshData> FindMesh(std::string_view name) const;
+    /// From the call on, the names of meshes added are kept, in order, until taken: a renderer uploads them ahead
+    /// of their first draw. Without a renderer nothing is kept.
+    void TrackAddedMeshes() { track_added_ = true; }
+    /// The oldest added name not yet taken; false when none is left.
+    bool TakeAddedMesh(std::string& name);
+    bool HasAddedMeshes() const { return !added_.empty(); }
     std::shared_ptr<const Image> AddTexture(std::string name, Image image);
     /// The generated textures ("windows", "sleepers", "asphalt", "grass") are made on first request.
     std::shared_ptr<const Image> FindTexture(std::string_view name);
@@ -41,7 +51,14 @@ public:
     static Image DashTexture(int size = 64);
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
+    /// Looks names up without making a string: the renderer asks for every drawn mesh by name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const MeshData>, NameHash, std::equal_to<>> meshes_;
+    bool track_added_ = false;
+    std::deque<std::string> added_;
     std::unordered_map<std::string, std::shared_ptr<const Image>> textures_;
 };
 

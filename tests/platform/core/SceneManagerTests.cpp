@@ -1,3 +1,4 @@
+#include "platform/core/EngineSystem.h"
 #include "platform/core/HookRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -115,6 +116,93 @@ TEST_F(SceneTest, AScenesBuildMayAskForMoreScenes) {
     scene.Step(2);
     ASSERT_EQ(asked.size(), 16u);
     EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](const auto& op) { return op && op->isDone(); }));
+}
+
+// A system with work spread over frames, as the renderer's uploads are.
+class Backlog : public EngineSystem {
+public:
+    int frames_left = 0;
+    void Render() override { frames_left = std::max(frames_left - 1, 0); }
+    bool CatchingUp() const override { return frames_left > 0; }
+};
+
+// A large scene leaves parts of its build to later frames. Loaded asynchronously, the old scene stays active and
+// drawn until the last part, and waits for the systems to catch up; nothing of the new scene wakes before. A plain
+// load builds every part at once.
+TEST_F(SceneTest, AStagedBuildRunsItsPartsOverLaterFramesBehindTheOldScene) {
+    RegisterScene("LoadGameplay");
+    Backlog backlog;
+    scene.engine().AddSystem(&backlog);
+    SceneManager::Register("Gameplay", [this, &backlog](Scene& built, const std::shared_ptr<const void>&) {
+        GameObject& root = built.CreateGameObject("Gameplay_root");
+        root.AddComponent<HookRecorder>(journal);
+        for (const char* part : {"railway", "cities", "session"}) {
+            SceneManager::Later(std::string("building the ") + part, [this, &root, &backlog, part] {
+                GameObject::Create(part, &root.transform()).AddComponent<HookRecorder>(journal);
+                // A part may leave further work for after the parts queued so far.
+                if (std::string(part) == "cities") {
+                    SceneManager::Later("building the trees", [this, &root] {
+                        GameObject::Create("trees", &root.transform()).AddComponent<HookRecorder>(journal);
+                    });
+                    backlog.frames_left = 6;
+                }
+            });
+        }
+    });
+    SceneManager::LoadScene("LoadGameplay");
+    scene.Step(1);
+
+    journal.clear();
+    auto load = SceneManager::LoadSceneAsync("Gameplay");
+    std::vector<float> progress;
+    for (int frame = 0; frame < 4; ++frame) {
+        scene.Step(1);
+        // Deterministic runs take one part per frame: the build frame, then railway, cities, session.
+        EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "LoadGameplay") << frame;
+        EXPECT_NE(GameObject::Find("LoadGameplay_root"), nullptr);
+        EXPECT_FALSE(load->isDone());
+        progress.push_back(load->progress());
+    }
+    EXPECT_TRUE(Only(journal, "Awake").empty()) << "nothing of the new scene wakes before its last part";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GE(progress.front(), 0.9f);
+    EXPECT_LT(progress.back(), 1.0f);
+
+    // The trees, then frames until the backlog is cleared.
+    ASSERT_TRUE(scene.RunUntil([&load] { return load->isDone(); }, 20));
+    EXPECT_EQ(backlog.frames_left, 0);
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Gameplay");
+    EXPECT_EQ(GameObject::Find("LoadGameplay_root"), nullptr);
+    EXPECT_EQ(Only(journal, "Awake"),
+              (Journal{"Gameplay_root.Awake", "railway.Awake", "cities.Awake", "session.Awake", "trees.Awake"}));
+
+    journal.clear();
+    SceneManager::LoadScene("Gameplay");
+    scene.Step(1);
+    EXPECT_EQ(Only(journal, "Awake").size(), 5u) << "a plain load builds every part in its frame";
+    scene.engine().RemoveSystem(&backlog);
+}
+
+// A part that throws ends the load as failed, leaves none of the new scene and keeps the old one.
+TEST_F(SceneTest, AFailingPartKeepsTheOldScene) {
+    RegisterScene("LoadGameplay");
+    SceneManager::Register("Gameplay", [](Scene& built, const std::shared_ptr<const void>&) {
+        built.CreateGameObject("Gameplay_root");
+        SceneManager::Later("building the railway", [] { throw std::runtime_error("no track"); });
+        SceneManager::Later("building the session", [] { GameObject::Create("session"); });
+    });
+    SceneManager::LoadScene("LoadGameplay");
+    scene.Step(1);
+    LogCapture log;
+    auto load = SceneManager::LoadSceneAsync("Gameplay");
+    ASSERT_TRUE(scene.RunUntil([&load] { return load->isDone(); }, 10));
+    EXPECT_TRUE(load->failed());
+    EXPECT_TRUE(log.Contains("Building scene \"Gameplay\" (building the railway) failed"));
+    EXPECT_EQ(GameObject::Find("Gameplay_root"), nullptr);
+    EXPECT_EQ(GameObject::Find("session"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "LoadGameplay");
+    EXPECT_EQ(SceneManager::LoadedScenes().size(), 1u);
 }
 
 TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
