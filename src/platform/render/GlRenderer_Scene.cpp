@@ -143,7 +143,16 @@ GLuint GlRenderer::Impl::TextureFor(const std::string& name) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels are made here: the driver's own mipmap generation runs a program that a software rasteriser
+        // compiles on first use, a tenth of a second in the first frame of the menu.
+        MeshLibrary::Image level = MeshLibrary::HalfSize(*image);
+        for (GLint index = 1;; ++index, level = MeshLibrary::HalfSize(level)) {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
+            if (level.width == 1 && level.height == 1) {
+                break;
+            }
+        }
         // Trilinear filtering costs the software rasteriser twice the texture reads; the low presets do without.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         QualitySettings::GetQualityLevel() >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);

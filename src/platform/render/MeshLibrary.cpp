@@ -181,4 +181,30 @@ MeshLibrary::Image MeshLibrary::DashTexture(int size) {
     return image;
 }
 
+Image MeshLibrary::HalfSize(const Image& image) {
+    Image half;
+    half.width = std::max(image.width / 2, 1);
+    half.height = std::max(image.height / 2, 1);
+    half.rgba.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height) * 4u);
+    const auto at = [&image](int x, int y) {
+        return (static_cast<std::size_t>(std::min(y, image.height - 1)) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(std::min(x, image.width - 1))) *
+               4u;
+    };
+    std::size_t out = 0;
+    for (int y = 0; y < half.height; ++y) {
+        for (int x = 0; x < half.width; ++x) {
+            // An odd side folds its last row or column into the one before it by reading it twice.
+            const std::size_t a = at(2 * x, 2 * y), b = at(2 * x + 1, 2 * y), c = at(2 * x, 2 * y + 1),
+                              d = at(2 * x + 1, 2 * y + 1);
+            for (std::size_t channel = 0; channel < 4; ++channel, ++out) {
+                const unsigned sum = image.rgba[a + channel] + image.rgba[b + channel] + image.rgba[c + channel] +
+                                     image.rgba[d + channel];
+                half.rgba[out] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
 } // namespace rh

@@ -49,6 +49,9 @@ public:
     static Image GrassTexture(int size = 128, std::uint32_t seed = 11);
     /// A texture the line materials use: opaque first half, clear second half along u.
     static Image DashTexture(int size = 64);
+    /// The next mipmap level of `image`: half the size on each side (at least 1), each pixel the rounded mean of
+    /// the up to four it covers.
+    static Image HalfSize(const Image& image);
 
 private:
     /// Looks names up without making a string: the renderer asks for every drawn mesh by name.

@@ -92,6 +92,36 @@ TEST(GeneratedTextures, AreFilledRepeatableAndDistinct) {
     }
 }
 
+// Mipmap levels are made on the CPU; each halves the sides down to one pixel, odd sides included.
+TEST(GeneratedTextures, EachMipLevelHalvesTheSidesAndAveragesThePixels) {
+    MeshLibrary::Image image;
+    image.width = 4;
+    image.height = 2;
+    image.rgba = {0, 0, 0, 255, 255, 255, 255, 255, 10, 20, 30, 40, 10, 20, 30, 40,
+                  0, 0, 0, 255, 255, 255, 255, 255, 10, 20, 30, 40, 13, 23, 33, 43};
+    const MeshLibrary::Image half = MeshLibrary::HalfSize(image);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    EXPECT_EQ(half.rgba, (std::vector<std::uint8_t>{128, 128, 128, 255, 11, 21, 31, 41})) << "rounded to the nearest";
+
+    struct Row {
+        int width, height;
+        std::vector<std::pair<int, int>> levels;
+    };
+    for (const Row& row :
+         {Row{8, 8, {{4, 4}, {2, 2}, {1, 1}}}, Row{5, 3, {{2, 1}, {1, 1}}}, Row{1, 4, {{1, 2}, {1, 1}}}}) {
+        MeshLibrary::Image level = MeshLibrary::GrassTexture(1);
+        level.width = row.width;
+        level.height = row.height;
+        level.rgba.assign(static_cast<std::size_t>(row.width * row.height * 4), 200);
+        for (const auto& [width, height] : row.levels) {
+            level = MeshLibrary::HalfSize(level);
+            EXPECT_EQ(std::make_pair(level.width, level.height), std::make_pair(width, height));
+            EXPECT_EQ(level.rgba, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 200));
+        }
+    }
+}
+
 TEST(Frustum, KeepsWhatIsInFrontAndDropsWhatIsBehindOrBeyond) {
     // A GL camera at the origin looking down -Z, 60 degrees, 1..100.
     const Matrix4 view_proj = glm::perspective(glm::radians(60.0f), 1.0f, 1.0f, 100.0f);
