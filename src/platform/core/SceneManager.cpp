@@ -195,6 +195,7 @@ void SceneManager::ProcessRequests(bool deterministic) {
             if (!deterministic && request.prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 break;
             }
+            const CostScope cost("waiting for a scene's preparation");
             prepared = GuardedCall(fmt::format("Preparing scene \"{}\"", name), "",
                                    [&request, &data] { data = request.prepared.get(); });
         } else if (!request.operation && !request.waiting_activation && request.definition->prepare) {

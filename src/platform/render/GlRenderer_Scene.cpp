@@ -170,10 +170,7 @@ void GlRenderer::Impl::RebuildStatic() {
     for (std::size_t i = 0; i < world.mesh_renderers.size();) {
         MeshRenderer* renderer = world.mesh_renderers[i].Get();
         if (renderer != nullptr && renderer->isStatic) {
-            world.static_mesh_renderers.emplace_back(*renderer);
-            world.mesh_renderers[i] = world.mesh_renderers.back();
-            world.mesh_renderers.pop_back();
-            world.MarkStaticChanged();
+            world.MoveMesh(*renderer, true);
             continue;
         }
         ++i;
@@ -189,9 +186,7 @@ void GlRenderer::Impl::RebuildStatic() {
     for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
         MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
         if (renderer != nullptr && !renderer->isStatic) {
-            world.mesh_renderers.emplace_back(*renderer);
-            world.static_mesh_renderers[i] = world.static_mesh_renderers.back();
-            world.static_mesh_renderers.pop_back();
+            world.MoveMesh(*renderer, false);
             continue;
         }
         ++i;
@@ -252,6 +247,8 @@ void GlRenderer::Impl::RebuildStatic() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, static_instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STATIC_DRAW);
+    // Renderers that stopped being static left the list above; that needs no second rebuild.
+    static_version = world.static_version();
 }
 
 void GlRenderer::Impl::GatherMoving() {

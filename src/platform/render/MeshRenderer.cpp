@@ -32,20 +32,11 @@ std::shared_ptr<Material> MeshRenderer::material() {
 
 // A renderer whose `isStatic` changes after it was enabled is moved to the other list by the renderer.
 void MeshRenderer::OnEnable() {
-    if (isStatic) {
-        RenderWorld::Enlist(&RenderWorld::static_mesh_renderers, *this);
-        RenderWorld::Get().MarkStaticChanged();
-    } else {
-        RenderWorld::Enlist(&RenderWorld::mesh_renderers, *this);
-    }
+    RenderWorld::Get().EnlistMesh(*this, isStatic);
 }
 
 void MeshRenderer::OnDisable() {
-    if (RenderWorld::Delist(&RenderWorld::static_mesh_renderers, *this)) {
-        RenderWorld::Get().MarkStaticChanged();
-    } else {
-        RenderWorld::Delist(&RenderWorld::mesh_renderers, *this);
-    }
+    RenderWorld::Get().DelistMesh(*this);
 }
 
 std::vector<std::shared_ptr<Material>> MeshRenderer::materials() {

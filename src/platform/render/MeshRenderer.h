@@ -34,7 +34,13 @@ public:
     void OnDisable() override;
 
 private:
+    friend class RenderWorld;
     std::vector<std::shared_ptr<Material>> materials_;
+    // Where the render world lists this renderer, so it leaves its list at once: a scene's unload takes tens of
+    // thousands out.
+    std::size_t render_slot_ = 0;
+    bool listed_static_ = false;
+    bool listed_ = false;
     std::vector<bool> owned_; // per slot: the slot holds this renderer's own copy
 };
 

@@ -64,6 +64,13 @@ public:
     std::uint64_t static_version() const { return static_version_; }
     void MarkStaticChanged() { ++static_version_; }
 
+    /// Lists a mesh renderer with the static or the moving ones.
+    void EnlistMesh(MeshRenderer& renderer, bool is_static);
+    /// Takes a mesh renderer off its list; false when it was on none. The static list changes its version.
+    bool DelistMesh(MeshRenderer& renderer);
+    /// Moves a listed mesh renderer to the other list (its `isStatic` changed after it was enabled).
+    void MoveMesh(MeshRenderer& renderer, bool to_static);
+
     template <typename T>
     static void Enlist(std::vector<Ref<T>> RenderWorld::*list, T& component) {
         (Get().*list).emplace_back(component);
@@ -83,6 +90,10 @@ public:
     }
 
 private:
+    std::vector<Ref<MeshRenderer>>& MeshList(bool is_static) {
+        return is_static ? static_mesh_renderers : mesh_renderers;
+    }
+
     std::uint64_t static_version_ = 0;
     std::unordered_map<std::string, std::uint64_t> target_handles_;
     PictureUploader* uploader_ = nullptr;

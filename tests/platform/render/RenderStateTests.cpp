@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rh {
@@ -75,6 +77,57 @@ TEST(RenderState, ShaderNamesPickALightingPathAfterTheReplacementList) {
     scene.reset(); // one engine at a time
     TestScene fresh;
     EXPECT_TRUE(ShaderLibrary::Replacements().empty()) << "the list is per engine";
+}
+
+// Renderers leave their list in any order (a scene's unload takes tens of thousands out at once); the lists hold
+// exactly the enabled ones, each once, and every static change moves the version.
+TEST(RenderState, MeshRenderersJoinAndLeaveTheirListsInAnyOrder) {
+    TestScene scene;
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& object = scene.Create("r" + std::to_string(i));
+        object.SetActive(false);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.isStatic = i % 3 != 0;
+        renderers.push_back(&renderer);
+    }
+    const auto listed = [&renderers](const std::vector<Ref<MeshRenderer>>& list, bool is_static) {
+        std::vector<MeshRenderer*> expected;
+        for (MeshRenderer* renderer : renderers) {
+            if (renderer->gameObject().activeSelf() && renderer->isStatic == is_static) {
+                expected.push_back(renderer);
+            }
+        }
+        std::vector<MeshRenderer*> got;
+        for (const Ref<MeshRenderer>& entry : list) {
+            got.push_back(entry.Get());
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        return got == expected;
+    };
+    RenderWorld& world = RenderWorld::Get();
+    const std::uint64_t version = world.static_version();
+    for (int i : {5, 0, 11, 3, 7, 1, 9, 2, 10, 4, 8, 6}) {
+        renderers[static_cast<std::size_t>(i)]->gameObject().SetActive(true);
+    }
+    EXPECT_TRUE(listed(world.static_mesh_renderers, true));
+    EXPECT_TRUE(listed(world.mesh_renderers, false));
+    EXPECT_EQ(world.static_version(), version + 8);
+    for (int i : {4, 10, 1, 2, 8, 0, 11}) {
+        renderers[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
+        EXPECT_TRUE(listed(world.static_mesh_renderers, true)) << i;
+        EXPECT_TRUE(listed(world.mesh_renderers, false)) << i;
+    }
+    // Enabled again, a renderer is listed once.
+    renderers[4]->gameObject().SetActive(true);
+    renderers[4]->gameObject().SetActive(true);
+    EXPECT_TRUE(listed(world.static_mesh_renderers, true));
+    // One that stops being static moves over.
+    renderers[5]->isStatic = false;
+    world.MoveMesh(*renderers[5], false);
+    EXPECT_TRUE(listed(world.static_mesh_renderers, true));
+    EXPECT_TRUE(listed(world.mesh_renderers, false));
 }
 
 TEST(RenderState, RendererCopiesMaterialsBeforeChangingThem) {
