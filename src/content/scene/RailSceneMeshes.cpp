@@ -2,6 +2,7 @@
 
 #include "content/scene/ContentLayers.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/MeshInstances.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -125,7 +126,13 @@ void BuildSleepers(Transform& parent, const RailDescription& rail) {
         MeshLibrary::Get().AddMesh("rail_sleeper_strip", std::move(strip));
         return std::string("rail_sleeper_strip");
     }();
+    // One object holds every strip of the world: the renderer batches them by square.
     GameObject& group = GameObject::Create("Sleepers", &parent);
+    group.SetLayer(ContentLayers::kStreetObjects);
+    auto& strips = group.AddComponent<MeshInstances>();
+    strips.mesh = mesh;
+    strips.castShadows = false;
+    strips.material = PlainMaterial();
     for (const RailTrack& track : rail.tracks) {
         const std::vector<Vector3>& p = track.points;
         // Walks the points by distance, one strip per 10 m.
@@ -147,16 +154,9 @@ void BuildSleepers(Transform& parent, const RailDescription& rail) {
             const Vector3 b = point_at(i, into + kStrip);
             const Vector3 d = b - a;
             const float run = glm::length(Vector2(d.x, d.z));
-            GameObject& strip = GameObject::Create("strip", &group.transform());
-            strip.SetLayer(ContentLayers::kStreetObjects);
-            strip.transform().SetPosition((a + b) * 0.5f);
-            strip.transform().SetEulerAngles(
-                {-std::atan2(d.y, run) * Mathf::kRad2Deg, std::atan2(d.x, d.z) * Mathf::kRad2Deg, 0.0f});
-            auto& renderer = strip.AddComponent<MeshRenderer>();
-            renderer.mesh = mesh;
-            renderer.isStatic = true;
-            renderer.castShadows = false;
-            renderer.SetSharedMaterial(PlainMaterial());
+            strips.Add((a + b) * 0.5f,
+                       Vector3(-std::atan2(d.y, run) * Mathf::kRad2Deg, std::atan2(d.x, d.z) * Mathf::kRad2Deg, 0.0f),
+                       1.0f);
             into += kStrip;
             while (i + 1 < p.size() && into > glm::length(p[i + 1] - p[i])) {
                 into -= glm::length(p[i + 1] - p[i]);

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshInstances.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -183,28 +184,38 @@ void RegisterGrowthMeshes() {
     }
 }
 
-// One object per tree or prop sharing its kind's mesh: the renderer draws each 64 m square's like objects as one
-// instanced batch, and the mesh data exists once.
-void PlaceInstance(Transform& parent, const char* mesh, const Vector3& position, float yaw, float scale, int layer,
-                   const std::shared_ptr<Material>& material, bool shadows) {
-    GameObject& object = GameObject::Create(mesh, &parent);
-    object.SetLayer(layer);
-    object.transform().SetPosition(position);
-    object.transform().SetEulerAngles(Vector3(0.0f, yaw, 0.0f));
-    object.transform().SetLocalScale(Vector3(scale));
-    auto& renderer = object.AddComponent<MeshRenderer>();
-    renderer.isStatic = true;
-    renderer.castShadows = shadows;
-    renderer.mesh = mesh;
-    renderer.SetSharedMaterial(material);
-}
+// One object per kind of tree or prop holding every place of that kind: the renderer draws each 64 m square's
+// places as one instanced batch, the mesh data exists once, and the world does not carry an object per tree.
+class Growth {
+public:
+    explicit Growth(Transform& root) : root_(root) {}
+
+    void Place(const char* mesh, const Vector3& position, float yaw, float scale, int layer,
+               const std::shared_ptr<Material>& material, bool shadows) {
+        MeshInstances*& kind = kinds_[mesh];
+        if (kind == nullptr) {
+            GameObject& object = GameObject::Create(mesh, &root_);
+            object.SetLayer(layer);
+            kind = &object.AddComponent<MeshInstances>();
+            kind->mesh = mesh;
+            kind->material = material;
+            kind->castShadows = shadows;
+        }
+        kind->Add(position, yaw, scale);
+    }
+
+private:
+    Transform& root_;
+    std::map<std::string, MeshInstances*> kinds_;
+};
 
 void PlaceGrowth(Transform& root, const SceneryDescription& scenery, bool extra, const scene_mesh::Materials& m) {
     RegisterGrowthMeshes();
+    Growth growth(root);
     for (const Tree& tree : scenery.trees) {
         if (tree.extra == extra) {
-            PlaceInstance(root, TreeMeshName(tree.kind), tree.position, tree.yaw_degrees, tree.scale,
-                          ContentLayers::kVegetation, m.plain, !extra);
+            growth.Place(TreeMeshName(tree.kind), tree.position, tree.yaw_degrees, tree.scale,
+                         ContentLayers::kVegetation, m.plain, !extra);
         }
     }
     for (const Prop& prop : scenery.props) {
@@ -213,9 +224,9 @@ void PlaceGrowth(Transform& root, const SceneryDescription& scenery, bool extra,
         }
         // Farm buildings are buildings: textured walls, their layer and shadows.
         const bool building = prop.kind == PropKind::Farmhouse || prop.kind == PropKind::Barn;
-        PlaceInstance(root, PropMeshName(prop.kind), prop.position, prop.yaw_degrees, prop.scale,
-                      building ? ContentLayers::kExtraBuildings : ContentLayers::kStreetObjects,
-                      building ? m.facade : m.plain, building);
+        growth.Place(PropMeshName(prop.kind), prop.position, prop.yaw_degrees, prop.scale,
+                     building ? ContentLayers::kExtraBuildings : ContentLayers::kStreetObjects,
+                     building ? m.facade : m.plain, building);
     }
 }
 

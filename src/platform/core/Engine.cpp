@@ -289,12 +289,13 @@ void Engine::EndActivationBatch() {
     }
     const CostScope cost("waking built objects");
     // Awake/OnEnable may build further objects; those join the list and are handled in this same loop.
+    std::vector<Component*> components; // a copy: a hook may add components to its object
     for (std::size_t i = 0; i < batch_objects_.size(); ++i) {
         auto* object = static_cast<GameObject*>(Object::Resolve(batch_objects_[i]));
         if (object == nullptr || object->destroy_pending_ || !object->activeInHierarchy()) {
             continue;
         }
-        std::vector<Component*> components;
+        components.clear();
         for (const auto& component : object->components_) {
             components.push_back(component.get());
         }

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRendererImpl.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshInstances.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderSettings.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace rh {
@@ -27,7 +29,8 @@ using namespace gl;
 
 namespace {
 
-constexpr float kChunkSize = 64.0f;
+// The squares a mesh-instances set sorts its places into are the renderer's.
+constexpr float kChunkSize = MeshInstances::kSquareSize;
 
 /// What the static renderers of one square share to be drawn as one batch.
 struct BatchKey {
@@ -183,27 +186,20 @@ void GlRenderer::Impl::RebuildStatic() {
     chunks.clear();
     std::unordered_map<std::uint64_t, std::size_t> chunk_index;
     std::vector<std::unordered_map<BatchKey, std::size_t, BatchKeyHash>> batch_index;
-    for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
-        MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
-        if (renderer != nullptr && !renderer->isStatic) {
-            world.MoveMesh(*renderer, false);
-            continue;
+    // Thousands of renderers share a few meshes (trees, props): each name is looked up once.
+    std::unordered_map<std::string_view, GpuMesh*> mesh_of;
+    const auto gpu_mesh = [this, &mesh_of](const std::string& name) {
+        auto [known, new_name] = mesh_of.try_emplace(name, nullptr);
+        if (new_name) {
+            known->second = MeshFor(name);
         }
-        ++i;
-        if (renderer == nullptr || !renderer->enabled()) {
-            continue;
-        }
-        GpuMesh* mesh = MeshFor(renderer->mesh);
-        if (mesh == nullptr) {
-            continue;
-        }
-        const Matrix4& model = renderer->transform().LocalToWorldMatrix();
-        Vector3 low;
-        Vector3 high;
-        TransformBox(model, mesh->low, mesh->high, low, high);
-        const Vector3 centre = (low + high) * 0.5f;
-        const auto cell_x = static_cast<std::int32_t>(std::floor(centre.x / kChunkSize));
-        const auto cell_z = static_cast<std::int32_t>(std::floor(centre.z / kChunkSize));
+        return known->second;
+    };
+    // The batch of a square, mesh, material and layer, grown to hold the box `low`..`high`.
+    const auto batch_for = [this, &chunk_index, &batch_index](std::int32_t cell_x, std::int32_t cell_z, GpuMesh* mesh,
+                                                              const std::shared_ptr<Material>& material, int layer,
+                                                              bool cast_shadows, const Vector3& low,
+                                                              const Vector3& high) -> Batch& {
         const std::uint64_t cell =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell_x)) << 32) | static_cast<std::uint32_t>(cell_z);
         auto [chunk_at, new_chunk] = chunk_index.try_emplace(cell, chunks.size());
@@ -214,8 +210,6 @@ void GlRenderer::Impl::RebuildStatic() {
         Chunk& chunk = chunks[chunk_at->second];
         chunk.low = glm::min(chunk.low, low);
         chunk.high = glm::max(chunk.high, high);
-        const std::shared_ptr<Material> material = renderer->sharedMaterial();
-        const int layer = renderer->gameObject().Layer();
         auto [batch_at, new_batch] =
             batch_index[chunk_at->second].try_emplace(BatchKey{mesh, material.get(), layer}, chunk.batches.size());
         if (new_batch) {
@@ -223,7 +217,7 @@ void GlRenderer::Impl::RebuildStatic() {
             batch.mesh = mesh;
             batch.material = material;
             batch.layer = layer;
-            batch.cast_shadows = renderer->castShadows;
+            batch.cast_shadows = cast_shadows;
             batch.low = low;
             batch.high = high;
             chunk.batches.push_back(std::move(batch));
@@ -231,11 +225,60 @@ void GlRenderer::Impl::RebuildStatic() {
         Batch& batch = chunk.batches[batch_at->second];
         batch.low = glm::min(batch.low, low);
         batch.high = glm::max(batch.high, high);
+        return batch;
+    };
+    // Puts one drawn place into the batch of its square, mesh, material and layer.
+    const auto add = [&batch_for](GpuMesh* mesh, const std::shared_ptr<Material>& material, int layer,
+                                  bool cast_shadows, const Matrix4& model) {
+        Vector3 low;
+        Vector3 high;
+        TransformBox(model, mesh->low, mesh->high, low, high);
+        const Vector3 centre = (low + high) * 0.5f;
+        Batch& batch = batch_for(static_cast<std::int32_t>(std::floor(centre.x / kChunkSize)),
+                                 static_cast<std::int32_t>(std::floor(centre.z / kChunkSize)), mesh, material, layer,
+                                 cast_shadows, low, high);
         batch.instances.push_back({model, glm::vec4(1.0f)});
         batch.bounds.emplace_back(low, high);
+    };
+    std::size_t places = 0;
+    for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
+        MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
+        if (renderer != nullptr && !renderer->isStatic) {
+            world.MoveMesh(*renderer, false);
+            continue;
+        }
+        ++i;
+        if (renderer == nullptr || !renderer->enabled()) {
+            continue;
+        }
+        if (GpuMesh* mesh = gpu_mesh(renderer->mesh)) {
+            const std::vector<std::shared_ptr<Material>>& materials = renderer->sharedMaterials();
+            add(mesh, materials.empty() ? nullptr : materials.front(), renderer->gameObject().Layer(),
+                renderer->castShadows, renderer->transform().LocalToWorldMatrix());
+            ++places;
+        }
+    }
+    for (const Ref<MeshInstances>& ref : world.mesh_instances) {
+        const MeshInstances* instances = ref.Get();
+        GpuMesh* mesh = instances != nullptr && instances->enabled() ? gpu_mesh(instances->mesh) : nullptr;
+        if (mesh == nullptr) {
+            continue;
+        }
+        // Sorted into squares as they were placed: each square joins its batch whole.
+        const int layer = instances->gameObject().Layer();
+        for (const MeshInstances::Square& square : instances->squares()) {
+            Batch& batch = batch_for(square.x, square.z, mesh, instances->material, layer, instances->castShadows,
+                                     square.low, square.high);
+            for (const Matrix4& model : square.places) {
+                batch.instances.push_back({model, glm::vec4(1.0f)});
+            }
+            batch.bounds.insert(batch.bounds.end(), square.bounds.begin(), square.bounds.end());
+        }
+        places += instances->PlaceCount();
     }
     // One buffer for all: thousands of small buffers cost more to make than their data does to copy.
     std::vector<Instance> all;
+    all.reserve(places);
     for (Chunk& chunk : chunks) {
         for (Batch& batch : chunk.batches) {
             batch.first_instance = static_cast<GLint>(all.size());

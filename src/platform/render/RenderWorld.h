@@ -15,6 +15,7 @@ namespace rh {
 class Camera;
 class Light;
 class LineRenderer;
+class MeshInstances;
 class MeshRenderer;
 class ParticleSystem;
 class Polyline;
@@ -39,6 +40,8 @@ public:
     /// Mesh renderers that move; `isStatic` ones are kept apart, so a frame's work grows with the moving ones only.
     std::vector<Ref<MeshRenderer>> mesh_renderers;
     std::vector<Ref<MeshRenderer>> static_mesh_renderers;
+    /// Many places of one mesh each; drawn with the static renderers.
+    std::vector<Ref<MeshInstances>> mesh_instances;
     std::vector<Ref<Camera>> cameras;
     std::vector<Ref<Light>> lights;
     std::vector<Ref<Projector>> projectors;

@@ -10,6 +10,7 @@
 #include "platform/nav/NavGeometryCollector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshInstances.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/TestScene.h"
@@ -42,6 +43,16 @@ protected:
         ASSERT_NE(made_.root, nullptr);
         ASSERT_NE(near_, nullptr);
         ASSERT_NE(far_, nullptr);
+    }
+    /// Every kind of tree and prop, each holding all its places.
+    std::vector<MeshInstances*> Growth() const {
+        std::vector<MeshInstances*> all;
+        for (GameObject* root : {made_.root, near_, far_}) {
+            for (MeshInstances* kind : root->GetComponentsInChildren<MeshInstances>(true)) {
+                all.push_back(kind);
+            }
+        }
+        return all;
     }
     std::vector<MeshRenderer*> Renderers() const {
         std::vector<MeshRenderer*> all;
@@ -94,6 +105,19 @@ TEST_F(CityScene, EveryKindOfObjectLandsOnItsOwnLayer) {
         EXPECT_TRUE(known) << "unexpected mesh " << renderer->mesh;
         EXPECT_NE(MeshLibrary::Get().FindMesh(renderer->mesh), nullptr) << renderer->mesh;
     }
+    for (MeshInstances* kind : Growth()) {
+        bool known = false;
+        for (const auto& [prefix, layer] : layers) {
+            if (kind->mesh.rfind(prefix, 0) == 0) {
+                EXPECT_EQ(kind->gameObject().Layer(), layer) << kind->mesh;
+                ++found[prefix];
+                known = true;
+            }
+        }
+        EXPECT_TRUE(known) << "unexpected mesh " << kind->mesh;
+        EXPECT_GT(kind->PlaceCount(), 0u) << kind->mesh;
+        EXPECT_NE(MeshLibrary::Get().FindMesh(kind->mesh), nullptr) << kind->mesh;
+    }
     for (const auto& [prefix, layer] : layers) {
         EXPECT_GT(found[prefix], 0) << prefix << " was never built";
     }
@@ -106,8 +130,8 @@ TEST_F(CityScene, GameplayHoldsTheNearSceneryAndMapBTheExtra) {
     }
     auto trees_under = [](GameObject* root) {
         int count = 0;
-        for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(true)) {
-            count += renderer->mesh.rfind("tree_", 0) == 0 ? 1 : 0;
+        for (MeshInstances* kind : root->GetComponentsInChildren<MeshInstances>(true)) {
+            count += kind->mesh.rfind("tree_", 0) == 0 ? static_cast<int>(kind->PlaceCount()) : 0;
         }
         return count;
     };
@@ -133,14 +157,22 @@ TEST_F(CityScene, NothingBuiltStandsInTheTrackClearance) {
         track.tracks.push_back({rail.points});
     }
     const city_gen::TrackIndex index(track);
-    int checked = 0;
+    // Every placed mesh: the renderers', and each place of the trees and props.
+    std::vector<std::pair<std::string, Matrix4>> placed;
     for (MeshRenderer* renderer : Renderers()) {
-        const std::string& name = renderer->mesh;
+        placed.emplace_back(renderer->mesh, renderer->transform().LocalToWorldMatrix());
+    }
+    for (MeshInstances* kind : Growth()) {
+        for (const Matrix4& model : kind->Places()) {
+            placed.emplace_back(kind->mesh, model);
+        }
+    }
+    int checked = 0;
+    for (const auto& [name, model] : placed) {
         if (name.rfind("terrain_", 0) == 0 || name.rfind("river", 0) == 0) {
             continue; // the ground lies under the bed, checked with the scenery
         }
         const auto mesh = MeshLibrary::Get().FindMesh(name);
-        const Matrix4 model = renderer->transform().LocalToWorldMatrix();
         for (const Vector3& local : mesh->positions) {
             const Vector3 p = Vector3(model * glm::vec4(local, 1.0f));
             float rail_top = 0.0f;

@@ -6,6 +6,7 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/Light.h"
 #include "platform/render/LsanSuppressions.h"
+#include "platform/render/MeshInstances.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -205,6 +206,32 @@ TEST_F(GlTest, PartsOfABatchPastItsDistanceAndWhatLiesPastTheFogAreLeftOut) {
     camera.clearToSky = false;
     Frame(scene, renderer);
     EXPECT_EQ(renderer.stats().instances, 10) << "they stand out against a background of another colour";
+}
+
+// Trees and sleepers come as one object holding many places; each place is drawn and culled as a static
+// renderer would be, and the object switched off takes them all away.
+TEST_F(GlTest, EveryPlaceOfAMeshInstancesSetIsDrawnLikeAStaticRenderer) {
+    TestScene scene;
+    CullingCamera(scene);
+    GameObject& row = scene.Create("trees");
+    row.SetLayer(5);
+    auto& trees = row.AddComponent<MeshInstances>();
+    trees.mesh = "cube";
+    for (int z = 20; z <= 60; z += 5) {
+        trees.Add(Vector3(0.0f, 0.0f, static_cast<float>(z)), 45.0f);
+    }
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    const MeshLibrary::Image drawn = Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 7) << "the places at 55 and 60 m are past the layer's 50 m";
+    EXPECT_GT(DistinctColours(drawn), 1);
+
+    row.SetActive(false);
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 0);
+    row.SetActive(true);
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 7);
 }
 
 TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
