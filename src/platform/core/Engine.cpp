@@ -57,11 +57,13 @@ Engine::~Engine() {
         for (GameObject* root : roots) {
             DestroyNow(*root);
         }
+        tags_.DropDestroyed(objects_);
         std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
     }
     pools_.reset();
     sequences_.reset();
     invokes_.reset();
+    tags_.Clear();
     objects_.clear();
     scenes_.reset();
     templates_.reset();
@@ -237,6 +239,7 @@ void Engine::DispatchFixedUpdate() {
 
 GameObject& Engine::AddGameObject(std::unique_ptr<GameObject> object) {
     GameObject& added = *object;
+    added.creation_order_ = objects_created_++;
     objects_.push_back(std::move(object));
     if (InActivationBatch()) {
         batch_objects_.push_back(added.Handle());
@@ -401,6 +404,7 @@ void Engine::ForgetComponent(Component& component) {
 
 void Engine::FreeDestroyed() {
     if (objects_dirty_) {
+        tags_.DropDestroyed(objects_);
         std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
         objects_dirty_ = false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
+#include "platform/core/TagIndex.h"
 
 #include <cstdint>
 #include <functional>
@@ -119,7 +120,9 @@ private:
 
     EngineConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order
-    std::vector<Component*> components_;               // creation order; null once destroyed
+    std::uint64_t objects_created_ = 0;
+    TagIndex tags_;
+    std::vector<Component*> components_; // creation order; null once destroyed
     std::vector<ObjectHandle> pending_start_;
     std::vector<PendingDestroy> pending_destroy_;
     std::vector<ObjectHandle> batch_objects_;

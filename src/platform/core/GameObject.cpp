@@ -3,6 +3,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TagIndex.h"
 
 namespace rh {
 
@@ -29,6 +30,16 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
         object.transform_.SetParent(parent, false);
     }
     return object;
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) {
+        return;
+    }
+    TagIndex& index = Engine::Current().tags_;
+    index.Remove(*this);
+    tag_ = std::move(tag);
+    index.Add(*this);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -175,22 +186,43 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (const auto& object : Engine::Current().objects_) {
-        if (!object->destroy_pending_ && object->tag_ == tag && object->activeInHierarchy()) {
-            return object.get();
+template <typename Visit>
+void GameObject::VisitFindableWithTag(std::string_view tag, Visit&& visit) {
+    const Engine& engine = Engine::Current();
+    const auto findable = [tag](const GameObject& object) {
+        return !object.destroy_pending_ && object.tag_ == tag && object.activeInHierarchy();
+    };
+    if (!TagIndex::Indexed(tag)) {
+        for (const auto& object : engine.objects_) {
+            if (findable(*object) && visit(*object)) {
+                return;
+            }
+        }
+        return;
+    }
+    // The lookup only reads flags, so nothing can edit the list while it is walked.
+    for (GameObject* object : engine.tags_.Tagged(tag)) {
+        if (findable(*object) && visit(*object)) {
+            return;
         }
     }
-    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    VisitFindableWithTag(tag, [&found](GameObject& object) {
+        found = &object;
+        return true;
+    });
+    return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> found;
-    for (const auto& object : Engine::Current().objects_) {
-        if (!object->destroy_pending_ && object->tag_ == tag && object->activeInHierarchy()) {
-            found.push_back(object.get());
-        }
-    }
+    VisitFindableWithTag(tag, [&found](GameObject& object) {
+        found.push_back(&object);
+        return false;
+    });
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer);
@@ -69,6 +70,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
+    friend class TagIndex;
 
     GameObject(std::string name, Scene* scene);
     static GameObject& CreateIn(Scene& scene, std::string name);
@@ -82,9 +84,13 @@ private:
     void MarkDestroyPending();
     template <typename Visit>
     bool VisitDepthFirst(bool include_inactive, Visit&& visit) const;
+    /// Calls `visit` on each active, not destroy pending object with `tag` in creation order until it returns true.
+    template <typename Visit>
+    static void VisitFindableWithTag(std::string_view tag, Visit&& visit);
 
     std::string name_;
     std::string tag_ = "Untagged";
+    std::uint64_t creation_order_ = 0; // the engine's count of objects created before this one
     int layer_ = 0;
     bool active_self_ = true;
     bool destroy_pending_ = false;

@@ -33,6 +33,43 @@ TEST(RenderState, CameraLayersFallBackToTheFarPlaneAndMainNeedsTheTag) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST(RenderState, MainCameraMovesOnWhenTheFirstStopsQualifying) {
+    TestScene scene;
+    GameObject& cab = scene.Create("Cab");
+    auto& cab_camera = cab.AddComponent<Camera>();
+    GameObject& rig = scene.Create("Rig");
+    GameObject& chase = scene.Create("Chase", &rig.transform());
+    auto& chase_off = chase.AddComponent<Camera>();
+    auto& chase_camera = chase.AddComponent<Camera>();
+    chase_off.SetEnabled(false);
+    chase.SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), &chase_camera) << "the first enabled camera on the object";
+    cab.SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), &cab_camera) << "the object created first wins";
+
+    cab_camera.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &chase_camera);
+    cab_camera.SetEnabled(true);
+    EXPECT_EQ(Camera::main(), &cab_camera);
+    cab.SetTag("Untagged");
+    EXPECT_EQ(Camera::main(), &chase_camera);
+    cab.SetTag("MainCamera");
+    cab.SetActive(false);
+    EXPECT_EQ(Camera::main(), &chase_camera);
+    cab.SetActive(true);
+    Destroy(&cab);
+    EXPECT_EQ(Camera::main(), &chase_camera) << "destroy pending counts as gone";
+    scene.Step(1);
+    EXPECT_EQ(Camera::main(), &chase_camera);
+    rig.SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr) << "an inactive parent hides it";
+    rig.SetActive(true);
+    chase_camera.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    chase_off.SetEnabled(true);
+    EXPECT_EQ(Camera::main(), &chase_off);
+}
+
 TEST(RenderState, LayersLeaveTheMaskOneAtATime) {
     TestScene scene;
     auto& camera = scene.Create("Main Camera").AddComponent<Camera>();
