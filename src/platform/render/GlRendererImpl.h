@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,22 @@ struct Draw {
     GLsizei count = 0;
     float distance = 0.0f; // from the eye to the centre of the batch's box: near ones are drawn first
     LightingPath path = LightingPath::Standard;
+};
+
+/// What the static renderers of one square share to be drawn as one batch.
+struct BatchKey {
+    const GpuMesh* mesh;
+    const Material* material;
+    int layer;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& key) const {
+        const std::size_t a = std::hash<const void*>()(key.mesh);
+        const std::size_t b = std::hash<const void*>()(key.material);
+        return a ^ (b * 0x9E3779B97F4A7C15u) ^ (static_cast<std::size_t>(key.layer) << 7);
+    }
 };
 
 /// Static renderers of one square of the world.
@@ -164,6 +181,14 @@ struct GlRenderer::Impl {
 
     std::vector<gl::Chunk> chunks;
     GLuint static_instances = 0; // every static batch's instances, batch after batch
+    // Where each square's chunk and each chunk's batches are, kept between passes that only add.
+    std::unordered_map<std::uint64_t, std::size_t> chunk_index;
+    std::vector<std::unordered_map<gl::BatchKey, std::size_t, gl::BatchKeyHash>> batch_index;
+    // How far the static lists have been batched (the lists only grow at their ends between removals).
+    std::uint64_t static_removals = ~std::uint64_t{0};
+    std::size_t batched_renderers = 0;
+    std::size_t batched_instance_sets = 0;
+    std::size_t batched_squares = 0; // of the set being batched
     std::uint64_t static_version = ~std::uint64_t{0};
     std::vector<gl::Batch> moving;
     std::map<std::tuple<const gl::GpuMesh*, const Material*, int>, std::size_t> moving_index;

@@ -32,21 +32,6 @@ namespace {
 // The squares a mesh-instances set sorts its places into are the renderer's.
 constexpr float kChunkSize = MeshInstances::kSquareSize;
 
-/// What the static renderers of one square share to be drawn as one batch.
-struct BatchKey {
-    const GpuMesh* mesh;
-    const Material* material;
-    int layer;
-    bool operator==(const BatchKey&) const = default;
-};
-
-struct BatchKeyHash {
-    std::size_t operator()(const BatchKey& key) const {
-        const std::size_t a = std::hash<const void*>()(key.mesh);
-        const std::size_t b = std::hash<const void*>()(key.material);
-        return a ^ (b * 0x9E3779B97F4A7C15u) ^ (static_cast<std::size_t>(key.layer) << 7);
-    }
-};
 constexpr float kShadowExtent = 90.0f; // half the side of the square the shadow map covers
 
 Quaternion RotationTowards(const Vector3& direction) {
@@ -181,11 +166,27 @@ void GlRenderer::Impl::RebuildStatic() {
     if (world.static_version() == static_version) {
         return;
     }
-    static_version = world.static_version();
-    const CostScope cost("building static batches");
-    chunks.clear();
-    std::unordered_map<std::uint64_t, std::size_t> chunk_index;
-    std::vector<std::unordered_map<BatchKey, std::size_t, BatchKeyHash>> batch_index;
+    // A world drawn from nothing is batched whole, so its first frame shows everything. Additions to a drawn
+    // world (the far scenery streaming in) join over a few frames instead, within a small budget each.
+    const bool adding = world.static_removals() == static_removals && !chunks.empty() &&
+                        batched_renderers <= world.static_mesh_renderers.size() &&
+                        batched_instance_sets <= world.mesh_instances.size();
+    const CostScope cost(adding ? "adding to the static batches" : "building static batches");
+    if (!adding) {
+        chunks.clear();
+        chunk_index.clear();
+        batch_index.clear();
+        batched_renderers = 0;
+        batched_instance_sets = 0;
+        batched_squares = 0;
+        static_removals = world.static_removals();
+    }
+    constexpr double kAddBudgetMs = 4.0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto over_budget = [adding, start] {
+        return adding && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
+                             kAddBudgetMs;
+    };
     // Thousands of renderers share a few meshes (trees, props): each name is looked up once.
     std::unordered_map<std::string_view, GpuMesh*> mesh_of;
     const auto gpu_mesh = [this, &mesh_of](const std::string& name) {
@@ -196,10 +197,9 @@ void GlRenderer::Impl::RebuildStatic() {
         return known->second;
     };
     // The batch of a square, mesh, material and layer, grown to hold the box `low`..`high`.
-    const auto batch_for = [this, &chunk_index, &batch_index](std::int32_t cell_x, std::int32_t cell_z, GpuMesh* mesh,
-                                                              const std::shared_ptr<Material>& material, int layer,
-                                                              bool cast_shadows, const Vector3& low,
-                                                              const Vector3& high) -> Batch& {
+    const auto batch_for = [this](std::int32_t cell_x, std::int32_t cell_z, GpuMesh* mesh,
+                                  const std::shared_ptr<Material>& material, int layer, bool cast_shadows,
+                                  const Vector3& low, const Vector3& high) -> Batch& {
         const std::uint64_t cell =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell_x)) << 32) | static_cast<std::uint32_t>(cell_z);
         auto [chunk_at, new_chunk] = chunk_index.try_emplace(cell, chunks.size());
@@ -240,14 +240,14 @@ void GlRenderer::Impl::RebuildStatic() {
         batch.instances.push_back({model, glm::vec4(1.0f)});
         batch.bounds.emplace_back(low, high);
     };
-    std::size_t places = 0;
-    for (std::size_t i = 0; i < world.static_mesh_renderers.size();) {
-        MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
+    while (batched_renderers < world.static_mesh_renderers.size() && !over_budget()) {
+        MeshRenderer* renderer = world.static_mesh_renderers[batched_renderers].Get();
         if (renderer != nullptr && !renderer->isStatic) {
+            // Counts as a removal: the next pass rebuilds.
             world.MoveMesh(*renderer, false);
             continue;
         }
-        ++i;
+        ++batched_renderers;
         if (renderer == nullptr || !renderer->enabled()) {
             continue;
         }
@@ -255,30 +255,32 @@ void GlRenderer::Impl::RebuildStatic() {
             const std::vector<std::shared_ptr<Material>>& materials = renderer->sharedMaterials();
             add(mesh, materials.empty() ? nullptr : materials.front(), renderer->gameObject().Layer(),
                 renderer->castShadows, renderer->transform().LocalToWorldMatrix());
-            ++places;
         }
     }
-    for (const Ref<MeshInstances>& ref : world.mesh_instances) {
-        const MeshInstances* instances = ref.Get();
+    while (batched_instance_sets < world.mesh_instances.size() && !over_budget()) {
+        const MeshInstances* instances = world.mesh_instances[batched_instance_sets].Get();
         GpuMesh* mesh = instances != nullptr && instances->enabled() ? gpu_mesh(instances->mesh) : nullptr;
-        if (mesh == nullptr) {
-            continue;
-        }
+        const std::size_t squares = mesh != nullptr ? instances->squares().size() : 0;
         // Sorted into squares as they were placed: each square joins its batch whole.
-        const int layer = instances->gameObject().Layer();
-        for (const MeshInstances::Square& square : instances->squares()) {
-            Batch& batch = batch_for(square.x, square.z, mesh, instances->material, layer, instances->castShadows,
-                                     square.low, square.high);
+        for (; batched_squares < squares && !over_budget(); ++batched_squares) {
+            const MeshInstances::Square& square = instances->squares()[batched_squares];
+            Batch& batch = batch_for(square.x, square.z, mesh, instances->material, instances->gameObject().Layer(),
+                                     instances->castShadows, square.low, square.high);
             for (const Matrix4& model : square.places) {
                 batch.instances.push_back({model, glm::vec4(1.0f)});
             }
             batch.bounds.insert(batch.bounds.end(), square.bounds.begin(), square.bounds.end());
         }
-        places += instances->PlaceCount();
+        if (batched_squares < squares) {
+            break;
+        }
+        batched_squares = 0;
+        ++batched_instance_sets;
     }
+    const bool done =
+        batched_renderers == world.static_mesh_renderers.size() && batched_instance_sets == world.mesh_instances.size();
     // One buffer for all: thousands of small buffers cost more to make than their data does to copy.
     std::vector<Instance> all;
-    all.reserve(places);
     for (Chunk& chunk : chunks) {
         for (Batch& batch : chunk.batches) {
             batch.first_instance = static_cast<GLint>(all.size());
@@ -290,8 +292,10 @@ void GlRenderer::Impl::RebuildStatic() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, static_instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STATIC_DRAW);
-    // Renderers that stopped being static left the list above; that needs no second rebuild.
-    static_version = world.static_version();
+    // Unfinished additions go on next frame; renderers that stopped being static need the rebuild they asked for.
+    if (done) {
+        static_version = world.static_version();
+    }
 }
 
 void GlRenderer::Impl::GatherMoving() {

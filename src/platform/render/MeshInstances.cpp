@@ -68,7 +68,7 @@ void MeshInstances::OnEnable() {
 
 void MeshInstances::OnDisable() {
     if (RenderWorld::Delist(&RenderWorld::mesh_instances, *this)) {
-        RenderWorld::Get().MarkStaticChanged();
+        RenderWorld::Get().MarkStaticRemoved();
     }
 }
 

@@ -50,7 +50,7 @@ bool RenderWorld::DelistMesh(MeshRenderer& renderer) {
     }
     renderer.listed_ = false;
     if (renderer.listed_static_) {
-        MarkStaticChanged();
+        MarkStaticRemoved();
     }
     return true;
 }

@@ -66,6 +66,13 @@ public:
     /// Grows whenever a static mesh renderer joins or leaves, so the renderer knows to rebuild its static batches.
     std::uint64_t static_version() const { return static_version_; }
     void MarkStaticChanged() { ++static_version_; }
+    /// Grows whenever something static leaves; while it stands still the static lists have only grown at their
+    /// ends, so the renderer adds the new entries to its batches instead of rebuilding them all.
+    std::uint64_t static_removals() const { return static_removals_; }
+    void MarkStaticRemoved() {
+        ++static_removals_;
+        ++static_version_;
+    }
 
     /// Lists a mesh renderer with the static or the moving ones.
     void EnlistMesh(MeshRenderer& renderer, bool is_static);
@@ -98,6 +105,7 @@ private:
     }
 
     std::uint64_t static_version_ = 0;
+    std::uint64_t static_removals_ = 0;
     std::unordered_map<std::string, std::uint64_t> target_handles_;
     PictureUploader* uploader_ = nullptr;
     // Above any GL texture name, so a dummy handle is never mistaken for a texture.

@@ -234,6 +234,38 @@ TEST_F(GlTest, EveryPlaceOfAMeshInstancesSetIsDrawnLikeAStaticRenderer) {
     EXPECT_EQ(renderer.stats().instances, 7);
 }
 
+// Scenery added to a drawn world (the far half streaming in) joins the static batches over a few frames without a
+// rebuild; something static leaving rebuilds them whole.
+TEST_F(GlTest, StaticAdditionsJoinOverFramesAndARemovalRebuilds) {
+    TestScene scene;
+    CullingCamera(scene);
+    for (int z = 20; z <= 40; z += 5) {
+        AddCube(scene, Vector3(0.0f, 0.0f, static_cast<float>(z)), true, 0);
+    }
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    Frame(scene, renderer);
+    ASSERT_EQ(renderer.stats().instances, 5);
+
+    GameObject& far = scene.Create("far");
+    auto& trees = far.AddComponent<MeshInstances>();
+    trees.mesh = "cube";
+    constexpr int kPlaces = 20000;
+    for (int i = 0; i < kPlaces; ++i) {
+        trees.Add(Vector3(static_cast<float>(i % 200 - 100) * 0.5f, 0.0f, 30.0f + static_cast<float>(i / 200)), 0.0f);
+    }
+    int frames = 0;
+    for (; frames < 200 && renderer.stats().instances < 5 + kPlaces; ++frames) {
+        Frame(scene, renderer);
+        EXPECT_GE(renderer.stats().instances, 5) << "what was drawn stays drawn while the rest joins";
+    }
+    EXPECT_EQ(renderer.stats().instances, 5 + kPlaces);
+
+    GameObject::Find("box")->SetActive(false);
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 4 + kPlaces) << "a removal rebuilds in its frame";
+}
+
 TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
     TestScene scene;
     QualitySettings::SetQualityLevel(2);
