@@ -285,15 +285,19 @@ GameObject* BuildNearScenery(Scene& scene, const SceneryDescription& scenery, co
 GameObject* BuildMapBScenery(Scene& scene, const CityDescription& cities, const SceneryDescription& scenery) {
     GameObject& root = scene.CreateGameObject("MapB_Scenery");
     const scene_mesh::Materials materials = scene_mesh::Materials::Make();
-    ChunkedMesh buildings;
-    for (const Building& building : cities.buildings) {
-        if (building.extra) {
-            buildings.Add(scene_mesh::BuildingMesh(building), building.position, building.yaw_degrees, Vector3(1.0f),
-                          building.color);
+    // Two parts, each a frame's work when the far half streams in behind a running game; the world outlives both.
+    SceneManager::Later("building the far buildings", [&root, &cities, materials] {
+        ChunkedMesh buildings;
+        for (const Building& building : cities.buildings) {
+            if (building.extra) {
+                buildings.Add(scene_mesh::BuildingMesh(building), building.position, building.yaw_degrees,
+                              Vector3(1.0f), building.color);
+            }
         }
-    }
-    buildings.Emit(root.transform(), "mapb_buildings", materials.facade, ContentLayers::kExtraBuildings, true);
-    PlaceGrowth(root.transform(), scenery, true, materials);
+        buildings.Emit(root.transform(), "mapb_buildings", materials.facade, ContentLayers::kExtraBuildings, true);
+    });
+    SceneManager::Later("planting the far scenery",
+                        [&root, &scenery, materials] { PlaceGrowth(root.transform(), scenery, true, materials); });
     return &root;
 }
 

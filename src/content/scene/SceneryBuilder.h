@@ -21,7 +21,8 @@ TerrainMeshes MakeTerrainMeshes(const SceneryDescription& scenery);
 GameObject* BuildNearScenery(Scene& scene, const SceneryDescription& scenery, const TerrainMeshes* terrain = nullptr);
 
 /// Builds "MapB": the dense extra buildings, trees and props (everything marked `extra`), merged per 64 m square.
-/// Returns the root object.
+/// Returns the root object; its contents follow in two later parts of the scene's build (`SceneManager::Later`:
+/// at once outside a build), so `cities` and `scenery` must outlive the build.
 GameObject* BuildMapBScenery(Scene& scene, const CityDescription& cities, const SceneryDescription& scenery);
 
 } // namespace rh
