@@ -172,6 +172,7 @@ void Engine::RunFixedSteps() {
         RunStarts();
         DispatchFixedUpdate();
         const auto dt = static_cast<float>(time.fixed_delta_time);
+        const CostScope physics("physics and rails");
         ForEachSystem("PhysicsStep", [dt](EngineSystem& system) { system.PhysicsStep(dt); });
         ForEachSystem("DeliverEvents", [](EngineSystem& system) { system.DeliverEvents(); });
         time.in_fixed_step = false;
@@ -228,6 +229,7 @@ void Engine::DispatchLateUpdate() {
 }
 
 void Engine::DispatchFixedUpdate() {
+    const CostScope cost("FixedUpdate");
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
