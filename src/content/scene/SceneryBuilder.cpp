@@ -172,13 +172,13 @@ void RegisterGrowthMeshes() {
     MeshLibrary& library = MeshLibrary::Get();
     for (TreeKind kind :
          {TreeKind::Broadleaf, TreeKind::Conifer, TreeKind::SnowConifer, TreeKind::Cactus, TreeKind::Shrub}) {
-        if (!library.FindMesh(TreeMeshName(kind))) {
+        if (!library.HasMesh(TreeMeshName(kind))) {
             library.AddMesh(TreeMeshName(kind), scene_mesh::TreeMesh(kind));
         }
     }
     for (PropKind kind :
          {PropKind::Rock, PropKind::Haystack, PropKind::Fence, PropKind::Pole, PropKind::Farmhouse, PropKind::Barn}) {
-        if (!library.FindMesh(PropMeshName(kind))) {
+        if (!library.HasMesh(PropMeshName(kind))) {
             library.AddMesh(PropMeshName(kind), scene_mesh::PropMesh(kind));
         }
     }

@@ -39,7 +39,7 @@ MeshData FlatArrow(float length, float shaft_width, float head_width, float head
 
 std::string PropMeshes::Use(const std::string& name, const std::function<MeshData()>& build) {
     MeshLibrary& library = MeshLibrary::Get();
-    if (!library.FindMesh(name)) {
+    if (!library.HasMesh(name)) {
         library.AddMesh(name, build());
     }
     return name;

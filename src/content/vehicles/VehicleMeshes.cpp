@@ -25,7 +25,7 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const char* shader, con
 
 std::string VehicleMeshes::Ensure(std::string name, const std::function<MeshData()>& make) {
     MeshLibrary& library = MeshLibrary::Get();
-    if (library.FindMesh(name) == nullptr) {
+    if (!library.HasMesh(name)) {
         library.AddMesh(name, make());
     }
     return name;

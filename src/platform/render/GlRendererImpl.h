@@ -31,7 +31,7 @@ class Camera;
 namespace gl {
 
 struct GpuMesh {
-    std::shared_ptr<const MeshData> source;
+    std::uint64_t generation = 0; // of the library's mesh uploaded; 0 before the first upload
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;

@@ -45,13 +45,19 @@ Quaternion RotationTowards(const Vector3& direction) {
 } // namespace
 
 GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
-    std::shared_ptr<const MeshData> data = MeshLibrary::Get().FindMesh(name);
-    if (!data || data->indices.empty()) {
+    MeshLibrary& library = MeshLibrary::Get();
+    const MeshLibrary::Entry* entry = library.FindEntry(name);
+    if (entry == nullptr || entry->index_count == 0) {
         return nullptr;
     }
     GpuMesh& mesh = meshes[name];
-    if (mesh.source == data) {
+    if (mesh.generation == entry->generation) {
         return &mesh;
+    }
+    // Another renderer of this engine took the data; this one cannot draw the mesh.
+    const std::shared_ptr<const MeshData> data = entry->data;
+    if (!data) {
+        return nullptr;
     }
     const CostScope cost("uploading meshes");
     if (mesh.vao == 0) {
@@ -59,9 +65,9 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
         glGenBuffers(1, &mesh.vertices);
         glGenBuffers(1, &mesh.indices);
     }
-    mesh.source = data;
-    mesh.low = data->BoundsMin();
-    mesh.high = data->BoundsMax();
+    mesh.generation = entry->generation;
+    mesh.low = entry->low;
+    mesh.high = entry->high;
     mesh.index_count = static_cast<GLsizei>(data->indices.size());
     // Interleaved position, normal, colour, uv: one buffer, one pointer walk per vertex.
     const std::size_t count = data->VertexCount();
@@ -98,6 +104,8 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
                  data->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
+    // The GPU copy is all a drawn mesh needs from here on; software GL keeps it in main memory besides.
+    library.ReleaseUploaded(name, mesh.generation);
     return &mesh;
 }
 
@@ -105,6 +113,7 @@ void GlRenderer::Impl::UploadAhead() {
     constexpr double kBudgetMs = 4.0;
     MeshLibrary& library = MeshLibrary::Get();
     library.TrackAddedMeshes();
+    library.ReleaseAfterUpload();
     const auto start = std::chrono::steady_clock::now();
     std::string name;
     while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kBudgetMs &&

@@ -20,9 +20,9 @@ void MeshInstances::Add(const Vector3& position, float yaw_degrees, float scale)
 void MeshInstances::Add(const Vector3& position, const Vector3& euler_degrees, float scale) {
     if (!mesh_bounds_known_) {
         mesh_bounds_known_ = true;
-        if (const std::shared_ptr<const MeshData> data = MeshLibrary::Get().FindMesh(mesh)) {
-            mesh_low_ = data->BoundsMin();
-            mesh_high_ = data->BoundsMax();
+        if (const MeshLibrary::Entry* entry = MeshLibrary::Get().FindEntry(mesh)) {
+            mesh_low_ = entry->low;
+            mesh_high_ = entry->high;
         } else {
             Log::Warning("Places of mesh \"{}\" on {}: no such mesh yet, so they are sorted by their centres", mesh,
                          gameObject().Name());

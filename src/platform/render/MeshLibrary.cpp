@@ -55,8 +55,25 @@ std::shared_ptr<const MeshData> MeshLibrary::AddMesh(std::string name, std::shar
     if (track_added_) {
         added_.push_back(name);
     }
-    meshes_[std::move(name)] = mesh;
+    Entry& entry = meshes_[std::move(name)];
+    entry.data = mesh;
+    entry.low = mesh ? mesh->BoundsMin() : Vector3(0.0f);
+    entry.high = mesh ? mesh->BoundsMax() : Vector3(0.0f);
+    entry.index_count = mesh ? mesh->indices.size() : 0;
+    entry.generation = ++generations_;
     return mesh;
+}
+
+const MeshLibrary::Entry* MeshLibrary::FindEntry(std::string_view name) const {
+    const auto found = meshes_.find(name);
+    return found == meshes_.end() ? nullptr : &found->second;
+}
+
+void MeshLibrary::ReleaseUploaded(std::string_view name, std::uint64_t generation) {
+    const auto found = meshes_.find(name);
+    if (release_after_upload_ && found != meshes_.end() && found->second.generation == generation) {
+        found->second.data.reset();
+    }
 }
 
 bool MeshLibrary::TakeAddedMesh(std::string& name) {
@@ -70,7 +87,7 @@ bool MeshLibrary::TakeAddedMesh(std::string& name) {
 
 std::shared_ptr<const MeshData> MeshLibrary::FindMesh(std::string_view name) const {
     const auto found = meshes_.find(name);
-    return found == meshes_.end() ? nullptr : found->second;
+    return found == meshes_.end() ? nullptr : found->second.data;
 }
 
 std::shared_ptr<const MeshLibrary::Image> MeshLibrary::AddTexture(std::string name, Image image) {

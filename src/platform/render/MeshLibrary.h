@@ -27,11 +27,29 @@ public:
     /// The engine's library (created on first use).
     static MeshLibrary& Get();
 
-    /// Replaces a mesh of the same name; the renderer notices by the new pointer.
+    /// What the library knows of a mesh: its data until a renderer that uploaded it let it go, and what stays.
+    struct Entry {
+        std::shared_ptr<const MeshData> data;
+        Vector3 low{0.0f};
+        Vector3 high{0.0f};
+        std::size_t index_count = 0;
+        /// Grows with every mesh added, so a renderer notices a replaced mesh.
+        std::uint64_t generation = 0;
+    };
+
+    /// Replaces a mesh of the same name; the renderer notices by the new generation.
     std::shared_ptr<const MeshData> AddMesh(std::string name, MeshData mesh);
     /// The same for a mesh made elsewhere (a scene's preparation on a worker): shared, not copied.
     std::shared_ptr<const MeshData> AddMesh(std::string name, std::shared_ptr<const MeshData> mesh);
+    /// The mesh's vertices; null when there is no such mesh or its data went to the GPU (`ReleaseUploaded`).
     std::shared_ptr<const MeshData> FindMesh(std::string_view name) const;
+    const Entry* FindEntry(std::string_view name) const;
+    bool HasMesh(std::string_view name) const { return FindEntry(name) != nullptr; }
+    /// From the call on, `ReleaseUploaded` lets data go: the renderer drawing this engine's meshes asks for it,
+    /// since the GPU copy is all it needs and nothing else reads vertices once a scene is built.
+    void ReleaseAfterUpload() { release_after_upload_ = true; }
+    /// Drops the data of `name` if it is still the `generation` a renderer uploaded (bounds and counts stay).
+    void ReleaseUploaded(std::string_view name, std::uint64_t generation);
     /// From the call on, the names of meshes added are kept, in order, until taken: a renderer uploads them ahead
     /// of their first draw. Without a renderer nothing is kept.
     void TrackAddedMeshes() { track_added_ = true; }
@@ -59,7 +77,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
-    std::unordered_map<std::string, std::shared_ptr<const MeshData>, NameHash, std::equal_to<>> meshes_;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> meshes_;
+    std::uint64_t generations_ = 0;
+    bool release_after_upload_ = false;
     bool track_added_ = false;
     std::deque<std::string> added_;
     std::unordered_map<std::string, std::shared_ptr<const Image>> textures_;

@@ -266,6 +266,31 @@ TEST_F(GlTest, StaticAdditionsJoinOverFramesAndARemovalRebuilds) {
     EXPECT_EQ(renderer.stats().instances, 4 + kPlaces) << "a removal rebuilds in its frame";
 }
 
+// Once a mesh is on the GPU its vertices leave main memory; what the game still asks of it (that it exists, its
+// box) stays, and a replaced mesh is uploaded anew.
+TEST_F(GlTest, AnUploadedMeshKeepsOnlyItsGpuCopyAndAReplacementIsUploadedAgain) {
+    TestScene scene;
+    CullingCamera(scene);
+    AddCube(scene, Vector3(0.0f, 0.0f, 20.0f), false, 0);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    MeshLibrary& library = MeshLibrary::Get();
+    ASSERT_NE(library.FindMesh("cube"), nullptr);
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 1);
+    EXPECT_EQ(library.FindMesh("cube"), nullptr) << "the vertices went to the GPU";
+    ASSERT_TRUE(library.HasMesh("cube"));
+    EXPECT_EQ(library.FindEntry("cube")->low, Vector3(-0.5f));
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 1) << "still drawn from the GPU copy";
+
+    library.AddMesh("cube", ProceduralMesh::Box(Vector3(4.0f)));
+    Frame(scene, renderer);
+    EXPECT_EQ(renderer.stats().instances, 1);
+    EXPECT_EQ(library.FindMesh("cube"), nullptr);
+    EXPECT_EQ(library.FindEntry("cube")->low, Vector3(-2.0f)) << "the replacement was uploaded";
+}
+
 TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
     TestScene scene;
     QualitySettings::SetQualityLevel(2);
