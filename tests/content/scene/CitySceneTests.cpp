@@ -92,31 +92,27 @@ TEST_F(CityScene, EveryKindOfObjectLandsOnItsOwnLayer) {
                                                              {"crossing_rails", ContentLayers::kTerrain},
                                                              {"crossing_loco", 0},
                                                              {"crossing_wagon", 0}};
-    std::map<std::string, int> found;
+    // Every drawn mesh by the object that draws it: the renderers, and the sets of tree and prop places.
+    std::vector<std::pair<std::string, const GameObject*>> drawn;
     for (MeshRenderer* renderer : Renderers()) {
-        bool known = false;
-        for (const auto& [prefix, layer] : layers) {
-            if (renderer->mesh.rfind(prefix, 0) == 0) {
-                EXPECT_EQ(renderer->gameObject().Layer(), layer) << renderer->mesh;
-                ++found[prefix];
-                known = true;
-            }
-        }
-        EXPECT_TRUE(known) << "unexpected mesh " << renderer->mesh;
-        EXPECT_NE(MeshLibrary::Get().FindMesh(renderer->mesh), nullptr) << renderer->mesh;
+        drawn.emplace_back(renderer->mesh, &renderer->gameObject());
     }
     for (MeshInstances* kind : Growth()) {
+        EXPECT_GT(kind->PlaceCount(), 0u) << kind->mesh;
+        drawn.emplace_back(kind->mesh, &kind->gameObject());
+    }
+    std::map<std::string, int> found;
+    for (const auto& [mesh, object] : drawn) {
         bool known = false;
         for (const auto& [prefix, layer] : layers) {
-            if (kind->mesh.rfind(prefix, 0) == 0) {
-                EXPECT_EQ(kind->gameObject().Layer(), layer) << kind->mesh;
+            if (mesh.rfind(prefix, 0) == 0) {
+                EXPECT_EQ(object->Layer(), layer) << mesh;
                 ++found[prefix];
                 known = true;
             }
         }
-        EXPECT_TRUE(known) << "unexpected mesh " << kind->mesh;
-        EXPECT_GT(kind->PlaceCount(), 0u) << kind->mesh;
-        EXPECT_NE(MeshLibrary::Get().FindMesh(kind->mesh), nullptr) << kind->mesh;
+        EXPECT_TRUE(known) << "unexpected mesh " << mesh;
+        EXPECT_NE(MeshLibrary::Get().FindMesh(mesh), nullptr) << mesh;
     }
     for (const auto& [prefix, layer] : layers) {
         EXPECT_GT(found[prefix], 0) << prefix << " was never built";

@@ -187,16 +187,25 @@ TEST(NavMeshAgent, WarpsAndPathsFromWhereItStands) {
     EXPECT_NEAR(path.corners.front().z, 30.0f, 1.0f);
 }
 
-TEST(NavMeshSurface, BakesItsCollidersAtStartForItsAgents) {
+/// A 60 m square road under a surface with one agent, baked at start.
+struct SurfaceScene {
     TestScene scene;
     GameObject& ground = scene.Create("Ground");
     GameObject& road = GameObject::Create("Road", &ground.transform());
-    road.AddComponent<MeshCollider>().sharedMesh =
-        CollisionMesh::Create({{0, 0, 0}, {60, 0, 0}, {60, 0, 60}, {0, 0, 60}}, {0, 2, 1, 0, 3, 2});
     NavMeshAgent& agent = scene.Create("Agent").AddComponent<NavMeshAgent>();
     NavMeshSurface& surface = ground.AddComponent<NavMeshSurface>();
-    surface.agents.emplace_back(&agent);
-    scene.Step();
+
+    SurfaceScene() {
+        road.AddComponent<MeshCollider>().sharedMesh =
+            CollisionMesh::Create({{0, 0, 0}, {60, 0, 0}, {60, 0, 60}, {0, 0, 60}}, {0, 2, 1, 0, 3, 2});
+        surface.agents.emplace_back(&agent);
+        scene.Step();
+    }
+};
+
+TEST(NavMeshSurface, BakesItsCollidersAtStartForItsAgents) {
+    SurfaceScene world;
+    auto& [scene, ground, road, agent, surface] = world;
     ASSERT_NE(agent.nav_mesh, nullptr);
     EXPECT_EQ(agent.nav_mesh, surface.nav_mesh);
     EXPECT_TRUE(agent.nav_mesh->SamplePosition({30.0f, 5.0f, 30.0f}, 10.0f).has_value());
@@ -211,15 +220,8 @@ TEST(NavMeshSurface, BakesItsCollidersAtStartForItsAgents) {
 
 // The world's surface takes hundreds of milliseconds to voxelise, so a game bakes it on a worker while frames go on.
 TEST(NavMeshSurface, ABackgroundBakeReachesTheAgentsOnALaterFrame) {
-    TestScene scene;
-    GameObject& ground = scene.Create("Ground");
-    GameObject& road = GameObject::Create("Road", &ground.transform());
-    road.AddComponent<MeshCollider>().sharedMesh =
-        CollisionMesh::Create({{0, 0, 0}, {60, 0, 0}, {60, 0, 60}, {0, 0, 60}}, {0, 2, 1, 0, 3, 2});
-    NavMeshAgent& agent = scene.Create("Agent").AddComponent<NavMeshAgent>();
-    NavMeshSurface& surface = ground.AddComponent<NavMeshSurface>();
-    surface.agents.emplace_back(&agent);
-    scene.Step();
+    SurfaceScene world;
+    auto& [scene, ground, road, agent, surface] = world;
 
     surface.agents.emplace_back(&scene.Create("Late agent").AddComponent<NavMeshAgent>());
     surface.BakeInBackground();
