@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -106,7 +107,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     request.mode = mode;
     request.operation = operation;
     if (definition->prepare) {
-        request.prepared = std::async(std::launch::async, definition->prepare);
+        request.prepared = std::async(std::launch::async, [prepare = definition->prepare] {
+            RunThisThreadInTheBackground();
+            return prepare();
+        });
     }
     manager.requests_.push_back(std::move(request));
     return operation;

@@ -4,6 +4,7 @@
 #include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadPriority.h"
 #include "platform/nav/NavGeometryCollector.h"
 
 #include <chrono>
@@ -37,6 +38,7 @@ void NavMeshSurface::BakeInBackground() {
     // The worker owns its copy of the geometry and settings: the scene may change or go while it runs.
     baking_ = std::async(std::launch::async,
                          [geometry = CollectWalkableGeometry({&gameObject()}), build_settings = settings] {
+                             RunThisThreadInTheBackground();
                              Baked baked;
                              baked.nav_mesh = NavMesh::Build(geometry, build_settings, baked.error);
                              return baked;

@@ -2,6 +2,7 @@
 #include "platform/core/HookRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ThreadPriority.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST_F(SceneTest, SingleLoadReplacesAndAdditiveLoadAdds) {
 
 TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
     std::atomic<bool> prepared_off_main{false};
+    std::atomic<int> prepare_niceness{0};
     const auto main_thread = std::this_thread::get_id();
     SceneManager::Register(
         "Gameplay",
@@ -72,8 +74,9 @@ TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
                 built.CreateGameObject("station" + std::to_string(i)).AddComponent<HookRecorder>(journal);
             }
         },
-        [&prepared_off_main, main_thread]() -> std::shared_ptr<const void> {
+        [&prepared_off_main, &prepare_niceness, main_thread]() -> std::shared_ptr<const void> {
             prepared_off_main = std::this_thread::get_id() != main_thread;
+            prepare_niceness = ThisThreadsNiceness();
             return std::make_shared<int>(8);
         });
 
@@ -92,6 +95,7 @@ TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
     EXPECT_TRUE(load->isDone());
     EXPECT_TRUE(completed);
     EXPECT_TRUE(prepared_off_main);
+    EXPECT_GT(prepare_niceness, ThisThreadsNiceness()) << "the frame thread goes first";
     EXPECT_NE(GameObject::Find("station7"), nullptr);
     scene.Step(1);
     EXPECT_EQ(Only(journal, "Start").size(), 8u);
