@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace rh {
 
@@ -50,9 +51,6 @@ std::unique_ptr<ImGuiUiBackend> ImGuiUiBackend::Create(Window& window, const ImG
         return nullptr;
     }
     std::unique_ptr<ImGuiUiBackend> backend(new ImGuiUiBackend(window, config));
-    if (!backend->LoadFontFile(error)) {
-        return nullptr;
-    }
     IMGUI_CHECKVERSION();
     backend->context_ = ImGui::CreateContext();
     ContextScope scope(backend->context_);
@@ -88,17 +86,26 @@ ImGuiUiBackend::~ImGuiUiBackend() {
     ImGui::DestroyContext(context_);
 }
 
-bool ImGuiUiBackend::LoadFontFile(std::string& error) {
+bool ImGuiUiBackend::ReadFontFile(FontFile& font, std::string& error) const {
     std::ifstream file(config_.font_file, std::ios::binary | std::ios::ate);
     if (!file) {
         error = "the interface font " + config_.font_file.string() + " is missing (package fonts-noto-cjk)";
         return false;
     }
-    font_data_.resize(static_cast<std::size_t>(file.tellg()));
+    const auto size = static_cast<std::streamoff>(file.tellg());
+    if (size <= 0 || size > std::numeric_limits<int>::max()) {
+        error = "the interface font " + config_.font_file.string() + " is empty or too large";
+        return false;
+    }
+    // Allocated the way the atlas frees it, so the atlas takes the bytes over instead of copying them.
+    font.size = static_cast<int>(size);
+    font.data = ImGui::MemAlloc(static_cast<std::size_t>(font.size));
     file.seekg(0);
-    file.read(reinterpret_cast<char*>(font_data_.data()), static_cast<std::streamsize>(font_data_.size()));
-    if (!file || font_data_.empty()) {
-        error = "the interface font " + config_.font_file.string() + " is empty";
+    file.read(static_cast<char*>(font.data), size);
+    if (!file) {
+        ImGui::MemFree(font.data);
+        font = {};
+        error = "the interface font " + config_.font_file.string() + " cannot be read";
         return false;
     }
     return true;
@@ -125,6 +132,12 @@ Vector2 ImGuiUiBackend::AtlasSize() const {
 bool ImGuiUiBackend::BuildAtlas(std::string& error) {
     ContextScope scope(context_);
     const auto started = std::chrono::steady_clock::now();
+    // The font collection is about 20 MB, needed only while glyphs are rasterised: it is read for each bake and
+    // freed with the atlas's other inputs once the bake is done. A file that went missing keeps the old atlas.
+    FontFile font;
+    if (!ReadFontFile(font, error)) {
+        return false;
+    }
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     if (gl_backend_ && atlas_builds_ > 0) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -137,17 +150,20 @@ bool ImGuiUiBackend::BuildAtlas(std::string& error) {
 
     ImFontConfig font_config;
     font_config.FontNo = config_.font_face;
-    font_config.FontDataOwnedByAtlas = false; // the file is read once and rebaked from memory
-    const ImFont* font =
-        atlas.AddFontFromMemoryTTF(font_data_.data(), static_cast<int>(font_data_.size()), baked_pixels_, &font_config,
-                                   reinterpret_cast<const ImWchar*>(ranges_.data()));
+    font_config.FontDataOwnedByAtlas = true;
+    const ImFont* added = atlas.AddFontFromMemoryTTF(font.data, font.size, baked_pixels_, &font_config,
+                                                     reinterpret_cast<const ImWchar*>(ranges_.data()));
     static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
-    if (font == nullptr || !atlas.Build()) {
+    if (added == nullptr || !atlas.Build()) {
         error = "cannot build the interface font from " + config_.font_file.string();
         atlas.Clear();
         return false;
     }
-    if (gl_backend_ && !ImGui_ImplOpenGL3_CreateFontsTexture()) {
+    // The first bake also makes the GUI's shaders and buffers: left to the first frame, making them would upload
+    // the font again from pixels that are gone by then.
+    const bool uploaded = !gl_backend_ || (atlas_builds_ == 0 ? ImGui_ImplOpenGL3_CreateDeviceObjects()
+                                                              : ImGui_ImplOpenGL3_CreateFontsTexture());
+    if (!uploaded) {
         error = "cannot upload the interface font texture";
         return false;
     }
@@ -156,6 +172,11 @@ bool ImGuiUiBackend::BuildAtlas(std::string& error) {
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     Log::Info("Interface font: {} glyphs at {} px in a {}x{} atlas, {:.1f} ms", glyphs_.Size(), baked_pixels_,
               atlas.TexWidth, atlas.TexHeight, elapsed.count());
+    // The texture is on the GPU and the glyph metrics are in the font: the file and the pixels can go.
+    if (gl_backend_) {
+        atlas.ClearTexData();
+    }
+    atlas.ClearInputData();
     return true;
 }
 
