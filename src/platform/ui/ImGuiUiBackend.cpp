@@ -207,6 +207,8 @@ void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
         std::string error;
         if (!BuildAtlas(error)) {
             Log::Error("{}", error);
+            // Tried once for these glyphs: the next try waits for new text instead of failing every frame.
+            baked_glyphs_ = glyphs_.Size();
         }
     }
     ContextScope scope(context_);
