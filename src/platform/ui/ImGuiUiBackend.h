@@ -76,12 +76,6 @@ public:
 
 private:
     ImGuiUiBackend(const Window& window, const ImGuiUiBackendConfig& config);
-    /// The font file's bytes, allocated by the GUI's allocator for the atlas to own.
-    struct FontFile {
-        void* data = nullptr;
-        int size = 0;
-    };
-    bool ReadFontFile(FontFile& font, std::string& error) const;
     bool BuildAtlas(std::string& error);
     /// Grows the glyph set and the baking size for this frame's labels; true when the atlas must be rebuilt.
     bool NeedsRebuild(const std::vector<UiDrawItem>& items);
