@@ -28,8 +28,6 @@ namespace {
 constexpr auto kFade = std::chrono::milliseconds(30);
 // Below this rate a voice is held instead: the device refuses a rate of 0, and the mixer's time stands still too.
 constexpr float kMinPitch = 1e-3f;
-// Uploaded clips nobody plays are dropped, oldest first, past this many bytes on the device.
-constexpr std::size_t kIdleBufferBudget = 96u << 20;
 
 // Enough of a clip to tell it from another clip that later took its address: its storage and a few samples.
 struct ClipKey {
@@ -175,20 +173,27 @@ struct OpenAlAudioBackend::Impl {
             return 0;
         }
         buffers.push_back({id, key, static_cast<std::size_t>(bytes), 0, ++use_clock});
-        DropIdleBuffers();
+        DropIdleBuffers(id);
         return id;
     }
 
-    // Buffers of clips that were freed stay until no source holds them; beyond the budget the idle ones go.
-    void DropIdleBuffers() {
+    std::size_t Bytes() const {
         std::size_t total = 0;
         for (const Buffer& buffer : buffers) {
             total += buffer.bytes;
         }
-        while (total > kIdleBufferBudget) {
+        return total;
+    }
+
+    // Buffers of clips that were freed stay until no source holds them; beyond the budget the idle ones go, except
+    // `keep`, the one about to be played.
+    void DropIdleBuffers(ALuint keep) {
+        std::size_t total = Bytes();
+        while (total > kUploadBudget) {
             auto oldest = buffers.end();
             for (auto it = buffers.begin(); it != buffers.end(); ++it) {
-                if (it->users == 0 && (oldest == buffers.end() || it->last_used < oldest->last_used)) {
+                if (it->users == 0 && it->id != keep &&
+                    (oldest == buffers.end() || it->last_used < oldest->last_used)) {
                     oldest = it;
                 }
             }
@@ -471,6 +476,10 @@ int OpenAlAudioBackend::PlayingVoiceCount() const {
 
 int OpenAlAudioBackend::UploadedClipCount() const {
     return static_cast<int>(impl_->buffers.size());
+}
+
+std::size_t OpenAlAudioBackend::UploadedBytes() const {
+    return impl_->Bytes();
 }
 
 } // namespace rh

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioBackend.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@ namespace rh {
 /// it out over a few milliseconds instead of cutting it, so a released horn does not click.
 class OpenAlAudioBackend : public AudioBackend {
 public:
+    /// The device keeps its own copy of every clip uploaded. While more than this many bytes are uploaded, clips
+    /// nobody plays are dropped, the least recently started first; starting a dropped clip uploads it again (about
+    /// 10 ms for a minute of music). Without the bound, every radio station tuned once would stay on the device.
+    static constexpr std::size_t kUploadBudget = 8u << 20;
+
     /// Opens the default device (or the one named); null, with `error` saying why, when none opens.
     static std::unique_ptr<OpenAlAudioBackend> Open(std::string* error, const char* device_name = nullptr);
     ~OpenAlAudioBackend() override;
@@ -31,6 +37,8 @@ public:
     int PlayingVoiceCount() const;
     /// Clips whose samples are on the device.
     int UploadedClipCount() const;
+    /// Bytes of samples on the device, playing or not.
+    std::size_t UploadedBytes() const;
 
 private:
     struct Impl;

@@ -13,6 +13,15 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace rh {
 
@@ -37,6 +46,89 @@ private:
     ImGuiContext* previous_;
 };
 
+/// The font file for one bake, mapped read-only where the system can: the rasteriser reads the few tables and
+/// outlines it needs straight from the page cache, so the 20 MB collection is neither copied nor left behind in
+/// the heap when the bake is done.
+class FontFileView {
+public:
+    FontFileView() = default;
+    ~FontFileView() {
+#if defined(__unix__) || defined(__APPLE__)
+        if (mapped_ != nullptr) {
+            ::munmap(mapped_, static_cast<std::size_t>(size_));
+        }
+#endif
+    }
+    FontFileView(const FontFileView&) = delete;
+    FontFileView& operator=(const FontFileView&) = delete;
+
+    bool Open(const std::filesystem::path& path, std::string& error) {
+        const std::string missing = "the interface font " + path.string() + " is missing (package fonts-noto-cjk)";
+        const std::string unusable = "the interface font " + path.string() + " is empty or cannot be read";
+#if defined(__unix__) || defined(__APPLE__)
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
+            error = missing;
+            return false;
+        }
+        struct stat status {};
+        const bool sized =
+            ::fstat(file, &status) == 0 && status.st_size > 0 && status.st_size <= std::numeric_limits<int>::max();
+        void* mapped = sized
+                           ? ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0)
+                           : MAP_FAILED;
+        ::close(file);
+        if (mapped == MAP_FAILED) {
+            error = unusable;
+            return false;
+        }
+        mapped_ = mapped;
+        size_ = static_cast<int>(status.st_size);
+        return true;
+#else
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        if (!file) {
+            error = missing;
+            return false;
+        }
+        const auto size = static_cast<std::streamoff>(file.tellg());
+        if (size > 0 && size <= std::numeric_limits<int>::max()) {
+            copy_.resize(static_cast<std::size_t>(size));
+            file.seekg(0);
+            file.read(reinterpret_cast<char*>(copy_.data()), size);
+        }
+        if (!file || copy_.empty()) {
+            error = unusable;
+            return false;
+        }
+        size_ = static_cast<int>(size);
+        return true;
+#endif
+    }
+
+    void* data() {
+        return mapped_ != nullptr ? mapped_ : copy_.data();
+    }
+    int size() const {
+        return size_;
+    }
+
+private:
+    void* mapped_ = nullptr;
+    std::vector<unsigned char> copy_;
+    int size_ = 0;
+};
+
+// The atlas frees the font data it owns when it is cleared; the view's bytes are taken back from it first.
+void DetachFontData(ImFontAtlas& atlas, const void* data) {
+    for (ImFontConfig& font_config : atlas.ConfigData) {
+        if (font_config.FontData == data) {
+            font_config.FontData = nullptr;
+            font_config.FontDataOwnedByAtlas = false;
+        }
+    }
+}
+
 } // namespace
 
 ImGuiUiBackend::ImGuiUiBackend(const Window& window, const ImGuiUiBackendConfig& config)
@@ -50,9 +142,6 @@ std::unique_ptr<ImGuiUiBackend> ImGuiUiBackend::Create(Window& window, const ImG
         return nullptr;
     }
     std::unique_ptr<ImGuiUiBackend> backend(new ImGuiUiBackend(window, config));
-    if (!backend->LoadFontFile(error)) {
-        return nullptr;
-    }
     IMGUI_CHECKVERSION();
     backend->context_ = ImGui::CreateContext();
     ContextScope scope(backend->context_);
@@ -88,22 +177,6 @@ ImGuiUiBackend::~ImGuiUiBackend() {
     ImGui::DestroyContext(context_);
 }
 
-bool ImGuiUiBackend::LoadFontFile(std::string& error) {
-    std::ifstream file(config_.font_file, std::ios::binary | std::ios::ate);
-    if (!file) {
-        error = "the interface font " + config_.font_file.string() + " is missing (package fonts-noto-cjk)";
-        return false;
-    }
-    font_data_.resize(static_cast<std::size_t>(file.tellg()));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(font_data_.data()), static_cast<std::streamsize>(font_data_.size()));
-    if (!file || font_data_.empty()) {
-        error = "the interface font " + config_.font_file.string() + " is empty";
-        return false;
-    }
-    return true;
-}
-
 void ImGuiUiBackend::SetTextScale(float scale) {
     text_scale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 1.0f, 1.6f);
 }
@@ -125,6 +198,12 @@ Vector2 ImGuiUiBackend::AtlasSize() const {
 bool ImGuiUiBackend::BuildAtlas(std::string& error) {
     ContextScope scope(context_);
     const auto started = std::chrono::steady_clock::now();
+    // The font collection is about 20 MB, needed only while glyphs are rasterised: it is opened for each bake and
+    // let go once the bake is done. A file that went missing keeps the old atlas.
+    FontFileView font;
+    if (!font.Open(config_.font_file, error)) {
+        return false;
+    }
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     if (gl_backend_ && atlas_builds_ > 0) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -137,17 +216,23 @@ bool ImGuiUiBackend::BuildAtlas(std::string& error) {
 
     ImFontConfig font_config;
     font_config.FontNo = config_.font_face;
-    font_config.FontDataOwnedByAtlas = false; // the file is read once and rebaked from memory
-    const ImFont* font =
-        atlas.AddFontFromMemoryTTF(font_data_.data(), static_cast<int>(font_data_.size()), baked_pixels_, &font_config,
-                                   reinterpret_cast<const ImWchar*>(ranges_.data()));
+    // Owned, so that the atlas does not take a copy of its own; the view takes the bytes back after the build.
+    font_config.FontDataOwnedByAtlas = true;
+    const ImFont* added = atlas.AddFontFromMemoryTTF(font.data(), font.size(), baked_pixels_, &font_config,
+                                                     reinterpret_cast<const ImWchar*>(ranges_.data()));
     static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
-    if (font == nullptr || !atlas.Build()) {
+    const bool built = added != nullptr && atlas.Build();
+    DetachFontData(atlas, font.data());
+    if (!built) {
         error = "cannot build the interface font from " + config_.font_file.string();
         atlas.Clear();
         return false;
     }
-    if (gl_backend_ && !ImGui_ImplOpenGL3_CreateFontsTexture()) {
+    // The first bake also makes the GUI's shaders and buffers: left to the first frame, making them would upload
+    // the font again from pixels that are gone by then.
+    const bool uploaded = !gl_backend_ || (atlas_builds_ == 0 ? ImGui_ImplOpenGL3_CreateDeviceObjects()
+                                                              : ImGui_ImplOpenGL3_CreateFontsTexture());
+    if (!uploaded) {
         error = "cannot upload the interface font texture";
         return false;
     }
@@ -156,6 +241,11 @@ bool ImGuiUiBackend::BuildAtlas(std::string& error) {
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     Log::Info("Interface font: {} glyphs at {} px in a {}x{} atlas, {:.1f} ms", glyphs_.Size(), baked_pixels_,
               atlas.TexWidth, atlas.TexHeight, elapsed.count());
+    // The texture is on the GPU and the glyph metrics are in the font: the inputs and the pixels can go.
+    if (gl_backend_) {
+        atlas.ClearTexData();
+    }
+    atlas.ClearInputData();
     return true;
 }
 
@@ -186,6 +276,8 @@ void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
         std::string error;
         if (!BuildAtlas(error)) {
             Log::Error("{}", error);
+            // Tried once for these glyphs: the next try waits for new text instead of failing every frame.
+            baked_glyphs_ = glyphs_.Size();
         }
     }
     ContextScope scope(context_);

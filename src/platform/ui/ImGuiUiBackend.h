@@ -76,14 +76,12 @@ public:
 
 private:
     ImGuiUiBackend(const Window& window, const ImGuiUiBackendConfig& config);
-    bool LoadFontFile(std::string& error);
     bool BuildAtlas(std::string& error);
     /// Grows the glyph set and the baking size for this frame's labels; true when the atlas must be rebuilt.
     bool NeedsRebuild(const std::vector<UiDrawItem>& items);
 
     const Window& window_;
     ImGuiUiBackendConfig config_;
-    std::vector<unsigned char> font_data_;
     UiGlyphSet glyphs_;
     std::vector<std::uint16_t> ranges_;
     float baked_pixels_ = 0.0f;

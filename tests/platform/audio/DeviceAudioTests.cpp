@@ -261,6 +261,37 @@ TEST_F(WaveDeviceTest, PlaysTheClipAtItsLengthRateAndGain) {
     EXPECT_NEAR(sounding[1].level / sounding[0].level, 0.25f, 0.03f);
 }
 
+// A player tuning through the radio stations: each station is uploaded when it starts, and the ones nobody plays
+// any more leave the device once it holds more than its budget, except the one still playing.
+TEST_F(WaveDeviceTest, IdleClipsLeaveTheDeviceBeyondItsBudget) {
+    constexpr std::size_t kBudget = OpenAlAudioBackend::kUploadBudget;
+    const std::size_t quarter = kBudget / 4 / sizeof(std::int16_t);
+    std::vector<std::shared_ptr<AudioClip>> stations;
+    for (int i = 0; i < 8; ++i) {
+        stations.push_back(AudioClip::FromSamples(
+            "station" + std::to_string(i), std::vector<float>(quarter, 0.05f * static_cast<float>(i + 1)), 22050));
+    }
+    // Twice the budget on its own (16-bit samples): it must play all the same.
+    const auto long_piece = AudioClip::FromSamples("long_piece", std::vector<float>(kBudget, 0.1f), 22050);
+
+    device->StartVoice(100, *stations[0], 0.0, true);
+    device->UpdateVoice(100, 0.0f, 1.0f);
+    for (std::size_t i = 1; i < stations.size(); ++i) {
+        device->StartVoice(1, *stations[i], 0.0, true);
+        device->UpdateVoice(1, 0.0f, 1.0f);
+        EXPECT_LE(device->UploadedBytes(), kBudget) << "station " << i;
+        device->StopVoice(1);
+        std::this_thread::sleep_for(40ms); // past the fade-out, so the stopped station is idle
+    }
+    device->StartVoice(2, *long_piece, 0.0, true);
+    device->UpdateVoice(2, 0.0f, 1.0f);
+    EXPECT_EQ(device->PlayingVoiceCount(), 2) << "the held station and the long piece both play";
+    EXPECT_EQ(device->UploadedBytes(), long_piece->samples.size() * sizeof(std::int16_t) + kBudget / 4)
+        << "only what plays is left";
+    device->StopVoice(2);
+    device->StopVoice(100);
+}
+
 TEST_F(WaveDeviceTest, PauseHoldsTheSoundAndStopEndsIt) {
     const auto clip = Tone("hum", {{330.0f, 1.0f}});
     // The device writes in real time: compare with the time that really passed, which a busy machine stretches.

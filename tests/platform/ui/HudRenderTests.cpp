@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/Window.h"
 #include "platform/ui/ImGuiUiBackend.h"
 #include "platform/ui/Label.h"
@@ -12,9 +13,11 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +186,36 @@ TEST_F(HudRenderTest, ChineseLabelIsDrawnWhereItStandsWithItsOwnGlyphs) {
     EXPECT_GT(InkOf(label.ScreenRect()).inside, 80);
     const Vector2 atlas = hud->AtlasSize();
     EXPECT_LE(atlas.x * atlas.y, 1024.0f * 1024.0f) << "only the used glyphs are baked";
+}
+
+// The font file is read again for every bake; when it has gone, the text baked before stays on screen and the
+// failure is told once, not on every frame.
+TEST_F(HudRenderTest, FontFileGoneAfterABakeKeepsTheTextAndSaysSoOnce) {
+    namespace fs = std::filesystem;
+    const fs::path link = fs::temp_directory_path() / ("railhaul_hud_font_" + std::to_string(::getpid()) + ".ttc");
+    fs::remove(link);
+    fs::create_symlink(ImGuiUiBackendConfig{}.font_file, link);
+    UiSystem& ui = Engine::Current().Service<UiSystem>();
+    ui.SetBackend(nullptr);
+    std::string error;
+    hud = ImGuiUiBackend::Create(HudScreen::Get().window(), {.font_file = link}, error);
+    ASSERT_NE(hud, nullptr) << error;
+    ui.SetBackend(hud.get());
+    Label& label = Add<Label>({0, 0}, {240, 80});
+    label.font_size = 32;
+    label.SetText("西");
+    Render();
+    const int builds = hud->AtlasBuilds();
+
+    fs::remove(link);
+    LogCapture log;
+    label.SetText("西湖"); // a character the atlas lacks
+    for (int frame = 0; frame < 3; ++frame) {
+        Render();
+    }
+    EXPECT_EQ(hud->AtlasBuilds(), builds);
+    EXPECT_EQ(log.Count("is missing"), 1);
+    EXPECT_GT(InkOf(label.ScreenRect()).inside, 80) << "the glyph baked before is still drawn";
 }
 
 TEST_F(HudRenderTest, TextSizeSettingScalesLabels) {
