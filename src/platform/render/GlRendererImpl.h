@@ -36,6 +36,7 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei index_count = 0;
+    GLenum index_type = GL_UNSIGNED_INT; // 16-bit for meshes of fewer than 65 536 vertices
     Vector3 low{0.0f};
     Vector3 high{0.0f};
 };

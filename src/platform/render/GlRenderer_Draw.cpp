@@ -271,7 +271,7 @@ void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain
                          draw.instances.data(), GL_STREAM_DRAW);
             SetInstanceAttributes(stream);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, GL_UNSIGNED_INT, nullptr, draw.count);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, batch.mesh->index_type, nullptr, draw.count);
         ++stats->draw_calls;
         stats->instances += draw.count;
         stats->triangles += static_cast<std::int64_t>(batch.mesh->index_count / 3) * draw.count;

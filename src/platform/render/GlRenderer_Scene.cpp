@@ -13,11 +13,14 @@
 #include "platform/weather/WeatherSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -33,6 +36,19 @@ namespace {
 constexpr float kChunkSize = MeshInstances::kSquareSize;
 
 constexpr float kShadowExtent = 90.0f; // half the side of the square the shadow map covers
+
+/// One vertex as the GPU gets it: the normal in signed bytes, the colour in half floats (tints above 1 stay).
+struct PackedVertex {
+    Vector3 position;
+    std::array<std::int8_t, 4> normal;
+    std::array<std::uint16_t, 4> color;
+    Vector2 uv;
+};
+static_assert(sizeof(PackedVertex) == 32);
+
+std::int8_t SignedByte(float unit) {
+    return static_cast<std::int8_t>(std::lround(std::clamp(unit, -1.0f, 1.0f) * 127.0f));
+}
 
 Quaternion RotationTowards(const Vector3& direction) {
     const Vector3 forward = glm::normalize(direction);
@@ -69,40 +85,47 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
     mesh.low = entry->low;
     mesh.high = entry->high;
     mesh.index_count = static_cast<GLsizei>(data->indices.size());
-    // Interleaved position, normal, colour, uv: one buffer, one pointer walk per vertex.
+    // Interleaved and packed (32 bytes a vertex instead of 48): software GL keeps every buffer in main memory.
     const std::size_t count = data->VertexCount();
-    std::vector<float> interleaved(count * 12);
-    float* out = interleaved.data();
-    for (std::size_t i = 0; i < count; ++i, out += 12) {
-        const Vector3& p = data->positions[i];
+    std::vector<PackedVertex> packed(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const Vector3 n = i < data->normals.size() ? data->normals[i] : Vector3(0, 1, 0);
         const Color c = i < data->colors.size() ? data->colors[i] : Color::White();
-        const Vector2 uv = i < data->uvs.size() ? data->uvs[i] : Vector2(0.0f);
-        out[0] = p.x, out[1] = p.y, out[2] = p.z;
-        out[3] = n.x, out[4] = n.y, out[5] = n.z;
-        out[6] = c.r, out[7] = c.g, out[8] = c.b, out[9] = c.a;
-        out[10] = uv.x, out[11] = uv.y;
+        packed[i] = PackedVertex{
+            data->positions[i],
+            {SignedByte(n.x), SignedByte(n.y), SignedByte(n.z), 0},
+            {glm::packHalf1x16(c.r), glm::packHalf1x16(c.g), glm::packHalf1x16(c.b), glm::packHalf1x16(c.a)},
+            i < data->uvs.size() ? data->uvs[i] : Vector2(0.0f)};
     }
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 12 * sizeof(float);
+    constexpr GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     for (GLuint slot = 4; slot <= 8; ++slot) {
         glEnableVertexAttribArray(slot);
         glVertexAttribDivisor(slot, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                 data->indices.data(), GL_STATIC_DRAW);
+    if (count <= 0xFFFF) {
+        const std::vector<std::uint16_t> short_indices(data->indices.begin(), data->indices.end());
+        mesh.index_type = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(short_indices.size() * sizeof(std::uint16_t)),
+                     short_indices.data(), GL_STATIC_DRAW);
+    } else {
+        mesh.index_type = GL_UNSIGNED_INT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                     data->indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
     // The GPU copy is all a drawn mesh needs from here on; software GL keeps it in main memory besides.
     library.ReleaseUploaded(name, mesh.generation);
