@@ -95,7 +95,8 @@ TEST_F(SceneTest, AsyncLoadPreparesOffThreadAndWaitsForActivation) {
     EXPECT_TRUE(load->isDone());
     EXPECT_TRUE(completed);
     EXPECT_TRUE(prepared_off_main);
-    EXPECT_GT(prepare_niceness, ThisThreadsNiceness()) << "the frame thread goes first";
+    // Background work runs at niceness 10, or at the run's own when that is lower already.
+    EXPECT_EQ(prepare_niceness, std::max(10, ThisThreadsNiceness())) << "the frame thread goes first";
     EXPECT_NE(GameObject::Find("station7"), nullptr);
     scene.Step(1);
     EXPECT_EQ(Only(journal, "Start").size(), 8u);
