@@ -189,6 +189,27 @@ TEST_F(SceneTest, AStagedBuildRunsItsPartsOverLaterFramesBehindTheOldScene) {
     scene.engine().RemoveSystem(&backlog);
 }
 
+// Quitting while a large scene is still being built in parts leaves nothing running or half-freed behind.
+TEST(SceneManagerShutdown, AnEngineEndingDuringAStagedBuildEndsCleanly) {
+    Journal journal;
+    {
+        TestScene scene;
+        SceneManager::Register("Gameplay", [&journal](Scene& built, const std::shared_ptr<const void>&) {
+            GameObject& root = built.CreateGameObject("Gameplay_root");
+            root.AddComponent<HookRecorder>(journal);
+            for (int part = 0; part < 4; ++part) {
+                SceneManager::Later("building a part", [&journal, &root] {
+                    GameObject::Create("part", &root.transform()).AddComponent<HookRecorder>(journal);
+                });
+            }
+        });
+        auto load = SceneManager::LoadSceneAsync("Gameplay");
+        scene.Step(2);
+        ASSERT_FALSE(load->isDone());
+    }
+    EXPECT_TRUE(Only(journal, "Awake").empty()) << "nothing of the unfinished scene woke";
+}
+
 // A part that throws ends the load as failed, leaves none of the new scene and keeps the old one.
 TEST_F(SceneTest, AFailingPartKeepsTheOldScene) {
     RegisterScene("LoadGameplay");
