@@ -261,7 +261,8 @@ GameObject* GameplayRig::Object(std::string_view name) const {
 const GameplayRig* GameplayRigAccess::Find() {
     GameObject* session = GameObject::Find("MainGameplay");
     auto* access = session != nullptr ? session->GetComponent<GameplayRigAccess>() : nullptr;
-    return access != nullptr ? &access->rig : nullptr;
+    // A session still being built behind the loading screen is not there yet.
+    return access != nullptr && access->HasWoken() ? &access->rig : nullptr;
 }
 
 GameplayRig BuildGameplayRig(const GameplayWorld& world) {

@@ -64,6 +64,8 @@ public:
     bool IsInvoking(std::string_view name) const;
 
     bool HasStarted() const { return started_; }
+    /// Its Awake ran: the scene it belongs to is built and woken, not still being built behind a loading screen.
+    bool HasWoken() const { return awoken_; }
     bool IsDestroyPending() const { return destroy_pending_; }
 
 private:

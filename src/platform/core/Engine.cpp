@@ -127,7 +127,11 @@ void Engine::ForEachSystem(std::string_view hook, Call&& call) {
 
 void Engine::RunFrame(float unscaled_dt) {
     Time::State& time = Time::state_;
-    const double dt = std::clamp(unscaled_dt, 0.0f, Time::kMaximumDeltaTime);
+    double dt = std::clamp(unscaled_dt, 0.0f, Time::kMaximumDeltaTime);
+    if (hold_next_frame_time_) {
+        dt = std::min(dt, time.fixed_delta_time);
+        hold_next_frame_time_ = false;
+    }
     time.frame_count += 1;
     time.unscaled_delta_time = dt;
     time.unscaled_time += dt;
@@ -244,7 +248,7 @@ GameObject& Engine::AddGameObject(std::unique_ptr<GameObject> object) {
     added.creation_order_ = objects_created_++;
     objects_.push_back(std::move(object));
     if (InActivationBatch()) {
-        batch_objects_.push_back(added.Handle());
+        AddToActivationBatch(added);
     }
     return added;
 }
@@ -288,6 +292,30 @@ void Engine::BeginActivationBatch() {
     ++batch_depth_;
 }
 
+void Engine::AddToActivationBatch(GameObject& object) {
+    // Each component added during a build would list its object again; the batch wakes it where it first is.
+    if (!object.in_activation_batch_) {
+        object.in_activation_batch_ = true;
+        batch_objects_.push_back(object.Handle());
+    }
+}
+
+bool Engine::PrepareSystemsForWaking() {
+    const CostScope cost("preparing a scene's waking");
+    std::vector<GameObject*> objects;
+    objects.reserve(batch_objects_.size());
+    for (const ObjectHandle handle : batch_objects_) {
+        auto* object = static_cast<GameObject*>(Object::Resolve(handle));
+        if (object != nullptr && !object->destroy_pending_ && object->activeInHierarchy()) {
+            objects.push_back(object);
+        }
+    }
+    bool done = true;
+    ForEachSystem("PrepareWaking",
+                  [&objects, &done](EngineSystem& system) { done = system.PrepareWaking(objects) && done; });
+    return done;
+}
+
 void Engine::EndActivationBatch() {
     if (--batch_depth_ > 0) {
         return;
@@ -297,6 +325,10 @@ void Engine::EndActivationBatch() {
     std::vector<Component*> components; // a copy: a hook may add components to its object
     for (std::size_t i = 0; i < batch_objects_.size(); ++i) {
         auto* object = static_cast<GameObject*>(Object::Resolve(batch_objects_[i]));
+        if (object != nullptr) {
+            // Listed again if a hook activates it later in this loop.
+            object->in_activation_batch_ = false;
+        }
         if (object == nullptr || object->destroy_pending_ || !object->activeInHierarchy()) {
             continue;
         }

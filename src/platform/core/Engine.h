@@ -117,6 +117,12 @@ private:
     void BeginActivationBatch();
     void EndActivationBatch();
     bool InActivationBatch() const { return batch_depth_ > 0; }
+    void AddToActivationBatch(GameObject& object);
+    /// The next frame advances the game by at most one fixed step: the frame that woke a scene built behind a loading
+    /// screen took long, and the player saw none of that time pass.
+    void HoldNextFrameTime() { hold_next_frame_time_ = true; }
+    /// Hands the objects of the open activation batch to every system's `PrepareWaking`; true once all are done.
+    bool PrepareSystemsForWaking();
 
     EngineConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order
@@ -128,6 +134,7 @@ private:
     std::vector<ObjectHandle> batch_objects_;
     int batch_depth_ = 0;
     bool quit_requested_ = false;
+    bool hold_next_frame_time_ = false;
     bool components_dirty_ = false;
     bool objects_dirty_ = false;
     double fixed_accumulator_ = 0.0;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <span>
+
 namespace rh {
+
+class GameObject;
 
 /// A service that plugs into the frame loop (input, physics, rails, audio, renderer). Each hook runs at its
 /// fixed place in the frame; see docs/frame_order.md.
@@ -25,6 +29,14 @@ public:
     /// True while the system has work it spreads over frames still to do for what was just built (the renderer's
     /// uploads): a scene built over several frames waits for it before its objects wake.
     virtual bool CatchingUp() const { return false; }
+    /// Called once a frame while a scene built behind a loading screen waits to wake, with its objects in the order
+    /// they will wake: a system does now, unseen, the first-time work their waking would otherwise bring into the
+    /// scene's first frame (the renderer batches their static meshes and draws them once). False while it still has
+    /// such work; the scene wakes in the first frame where every system answers true.
+    virtual bool PrepareWaking(std::span<GameObject* const> objects) {
+        (void)objects;
+        return true;
+    }
 };
 
 } // namespace rh

@@ -95,7 +95,7 @@ void GameObject::PropagateActivation(bool now_active) {
         std::vector<GameObject*> subtree;
         CollectSubtree(subtree);
         for (GameObject* member : subtree) {
-            engine.batch_objects_.push_back(member->Handle());
+            engine.AddToActivationBatch(*member);
         }
         return;
     }
@@ -141,7 +141,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     Engine& engine = Engine::Current();
     engine.RegisterComponent(attached);
     if (engine.InActivationBatch()) {
-        engine.batch_objects_.push_back(Handle());
+        engine.AddToActivationBatch(*this);
     } else if (activeInHierarchy() && !destroy_pending_) {
         engine.ActivateComponent(attached);
     }

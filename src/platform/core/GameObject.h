@@ -94,7 +94,8 @@ private:
     int layer_ = 0;
     bool active_self_ = true;
     bool destroy_pending_ = false;
-    bool destroyed_ = false; // destroy hooks done; freed at the end of the destroy pass
+    bool in_activation_batch_ = false; // listed in the open batch and not yet woken by it: listed once
+    bool destroyed_ = false;           // destroy hooks done; freed at the end of the destroy pass
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

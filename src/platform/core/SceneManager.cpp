@@ -314,10 +314,11 @@ bool SceneManager::ContinueStaged() {
     }
     building_ = nullptr;
     later_ = nullptr;
-    // After the last step the scene waits (a bounded number of frames) for the systems to catch up with it, so its
-    // first frame does not carry their backlog. Only a renderer catches up, so headless runs still repeat.
+    // After the last step the scene waits (a bounded number of frames) for the systems to catch up with it and to
+    // prepare its waking, so its first frame does not carry their backlog or their first-time work. Headless, only
+    // the physics prepares (one frame), so headless runs still repeat.
     if (ok && staged.next == staged.steps.size() && staged.settle_frames < kMaxSettleFrames &&
-        Engine::Current().SystemsCatchingUp()) {
+        (Engine::Current().SystemsCatchingUp() || !Engine::Current().PrepareSystemsForWaking())) {
         ++staged.settle_frames;
         return false;
     }
@@ -331,6 +332,7 @@ bool SceneManager::ContinueStaged() {
     const std::unique_ptr<Staged> done = std::move(staged_);
     if (ok) {
         FinishBuild(*done->definition, done->mode, *done->scene);
+        Engine::Current().HoldNextFrameTime();
     } else {
         Unload(*done->scene);
         Engine::Current().EndActivationBatch();

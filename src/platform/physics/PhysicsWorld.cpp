@@ -318,6 +318,7 @@ void WorldImpl::Resolve() {
             }
         }
     }
+    bool placed = false;
     while (!rebuild_list_.empty()) {
         std::vector<ColliderProxy*> pending;
         pending.swap(rebuild_list_);
@@ -325,6 +326,13 @@ void WorldImpl::Resolve() {
             collider->rebuild_pending = false;
             Place(*collider);
         }
+        placed = true;
+    }
+    // The woken scene's colliders are placed together: once one holds a prepared entry, all that will have theirs.
+    if (placed && std::any_of(prepared_meshes_.begin(), prepared_meshes_.end(),
+                              [](const auto& entry) { return entry.use_count() > 1; })) {
+        prepared_meshes_.clear();
+        meshes_prepared_ = false;
     }
     if (bodies_unsorted_) {
         std::stable_sort(bodies_.begin(), bodies_.end(),
@@ -389,6 +397,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (dt > 0.0f) {
         impl_->Step(dt);
     }
+}
+
+bool PhysicsWorld::PrepareWaking(std::span<GameObject* const> objects) {
+    return impl_->PrepareMeshes(objects);
 }
 
 void PhysicsWorld::DeliverEvents() {

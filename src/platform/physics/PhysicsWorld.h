@@ -32,6 +32,8 @@ public:
     int Order() const override { return 0; }
     void PhysicsStep(float dt) override;
     void DeliverEvents() override;
+    /// Builds the triangle trees of the mesh colliders about to wake, so their first step only places them.
+    bool PrepareWaking(std::span<GameObject* const> objects) override;
 
     Vector3 gravity() const;
     void SetGravity(const Vector3& gravity);

@@ -253,6 +253,8 @@ public:
     void MarkBodyRebuild(BodyProxy& body);
 
     void Step(float dt);
+    /// Makes the mesh entries of the waking objects' mesh colliders ahead; false on the call that did the work.
+    bool PrepareMeshes(std::span<GameObject* const> objects);
     void Deliver();
 
     bool LayersCollide(int layer_a, int layer_b) const { return (layer_masks_[layer_a] >> layer_b & 1u) != 0; }
@@ -339,6 +341,12 @@ private:
     std::vector<ColliderProxy*> rebuild_list_;
     std::vector<BodyProxy*> body_rebuild_list_;
     std::unordered_map<const CollisionMesh*, std::weak_ptr<MeshEntry>> meshes_;
+    // Expired entries are swept once the map has doubled since the last sweep: sweeping at every new mesh made a
+    // scene of thousands of mesh colliders cost quadratic time to place.
+    std::size_t meshes_after_sweep_ = 0;
+    // Entries made ahead for a scene about to wake, held until its colliders hold them.
+    std::vector<std::shared_ptr<MeshEntry>> prepared_meshes_;
+    bool meshes_prepared_ = false;
     std::array<std::uint32_t, 32> layer_masks_;
     bool layers_changed_ = false;
     bool bodies_unsorted_ = false;

@@ -43,7 +43,10 @@ std::shared_ptr<MeshEntry> WorldImpl::MeshFor(const std::shared_ptr<const Collis
             return entry;
         }
     }
-    std::erase_if(meshes_, [](const auto& item) { return item.second.expired(); });
+    if (meshes_.size() >= 2 * meshes_after_sweep_ + 16) {
+        std::erase_if(meshes_, [](const auto& item) { return item.second.expired(); });
+        meshes_after_sweep_ = meshes_.size();
+    }
     auto entry = std::make_shared<MeshEntry>();
     entry->mesh = mesh;
     // Bullet reads the vertices and indices in place: the mesh is immutable and held by the entry.
@@ -61,6 +64,24 @@ std::shared_ptr<MeshEntry> WorldImpl::MeshFor(const std::shared_ptr<const Collis
     entry->shape = std::make_unique<btBvhTriangleMeshShape>(entry->arrays.get(), true);
     meshes_[mesh.get()] = entry;
     return entry;
+}
+
+bool WorldImpl::PrepareMeshes(std::span<GameObject* const> objects) {
+    if (meshes_prepared_) {
+        return true;
+    }
+    meshes_prepared_ = true;
+    bool made = false;
+    for (GameObject* object : objects) {
+        for (MeshCollider* collider : object->GetComponents<MeshCollider>()) {
+            if (collider->enabled() && collider->sharedMesh != nullptr && collider->sharedMesh->IsValid()) {
+                const bool known = meshes_.contains(collider->sharedMesh.get());
+                prepared_meshes_.push_back(MeshFor(collider->sharedMesh));
+                made = made || !known;
+            }
+        }
+    }
+    return !made;
 }
 
 bool WorldImpl::BuildShape(ColliderProxy& proxy, const ShapeDesc& desc, const Vector3& scale) {

@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -23,8 +24,6 @@
 namespace rh {
 
 using namespace gl;
-
-namespace {
 
 View MakeView(const Camera& camera, int width, int height) {
     View view;
@@ -55,7 +54,6 @@ void DeleteTarget(Target& target) {
     target = {};
 }
 
-// Colour and depth textures; `with_color` false makes a depth-only target that compares (the shadow map).
 Target MakeTarget(int width, int height, bool with_color) {
     Target target;
     target.width = width;
@@ -84,6 +82,8 @@ Target MakeTarget(int width, int height, bool with_color) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return target;
 }
+
+namespace {
 
 MeshLibrary::Image ReadFramebuffer(GLuint framebuffer, int width, int height) {
     MeshLibrary::Image image;
@@ -197,7 +197,10 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &target.color);
         glDeleteRenderbuffers(1, &target.depth);
     }
-    glDeleteBuffers(1, &impl_->static_instances);
+    glDeleteBuffers(1, &impl_->statics.buffer);
+    if (impl_->prepared != nullptr) {
+        glDeleteBuffers(1, &impl_->prepared->set.buffer);
+    }
     DeleteTarget(impl_->scaled);
     DeleteTarget(impl_->shadow);
     glDeleteBuffers(1, &impl_->stream);
@@ -275,6 +278,7 @@ void GlRenderer::Render() {
         impl.ComputeLighting(MakeView(*main, impl.output_width, impl.output_height));
     }
     if (impl.lighting.shadows) {
+        const CostScope cost("drawing the shadow map");
         impl.RenderShadows();
     }
 
@@ -302,6 +306,7 @@ void GlRenderer::Render() {
             if (!impl.TargetDue(*camera)) {
                 continue;
             }
+            const CostScope cost("drawing texture cameras");
             Target& target = impl.TargetFor(camera->targetTexture, camera->targetWidth, camera->targetHeight);
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glViewport(0, 0, target.width, target.height);
@@ -312,6 +317,7 @@ void GlRenderer::Render() {
             RenderWorld::Get().SetTargetHandle(camera->targetTexture, target.color);
             continue;
         }
+        const CostScope cost("drawing screen cameras");
         glBindFramebuffer(GL_FRAMEBUFFER, scaled ? impl.scaled.framebuffer : 0);
         glViewport(0, 0, scene_width, scene_height);
         if (!screen_cleared) {
@@ -330,6 +336,7 @@ void GlRenderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (scaled) {
+        const CostScope cost("upscaling");
         impl.Upscale();
     }
     stats_.scene_width = scaled ? scene_width : impl.output_width;

@@ -35,6 +35,9 @@ public:
     void Render() override;
     /// Meshes added to the library and not yet uploaded ahead of their first draw.
     bool CatchingUp() const override;
+    /// Batches the static meshes of a scene about to wake, then draws what its cameras will see once into a small
+    /// target nobody sees, so the scene's first frame neither batches nor pays the programs' first use.
+    bool PrepareWaking(std::span<GameObject* const> objects) override;
 
     /// The size of the default framebuffer in pixels (the window's drawable size).
     void SetOutputSize(int width, int height);
@@ -59,6 +62,9 @@ public:
 private:
     struct Impl;
     void DrawCamera(Camera& camera, int width, int height);
+    /// Draws the prepared batches with the scene's own cameras, as its first frame will, one draw a frame; true
+    /// once `step` is past the last.
+    bool DrawPrepared(std::span<GameObject* const> objects, int step);
     std::unique_ptr<Impl> impl_;
     std::string error_;
     RenderStats stats_;

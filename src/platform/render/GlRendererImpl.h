@@ -4,6 +4,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Material.h"
@@ -27,6 +28,9 @@
 namespace rh {
 
 class Camera;
+class MeshInstances;
+class MeshRenderer;
+class RenderWorld;
 
 namespace gl {
 
@@ -93,6 +97,41 @@ struct Chunk {
     Vector3 low{0.0f};
     Vector3 high{0.0f};
     std::vector<Batch> batches;
+};
+
+/// Static renderers batched by square, with one instance buffer for all; the live world's, or one prepared for a
+/// scene about to wake.
+struct StaticSet {
+    std::vector<Chunk> chunks;
+    GLuint buffer = 0; // every batch's instances, batch after batch
+    // Where each square's chunk and each chunk's batches are, kept between passes that only add.
+    std::unordered_map<std::uint64_t, std::size_t> chunk_index;
+    std::vector<std::unordered_map<BatchKey, std::size_t, BatchKeyHash>> batch_index;
+    // How far the lists have been batched (the lists only grow at their ends between removals).
+    std::size_t batched_renderers = 0;
+    std::size_t batched_instance_sets = 0;
+    std::size_t batched_squares = 0; // of the set being batched
+    void Clear() {
+        chunks.clear();
+        chunk_index.clear();
+        batch_index.clear();
+        batched_renderers = 0;
+        batched_instance_sets = 0;
+        batched_squares = 0;
+    }
+};
+
+/// Batches prepared from the objects of a scene before they wake, with the lists they were made from: when the
+/// woken world's static lists begin with exactly these, the batches are taken over instead of built again.
+struct PreparedStatic {
+    StaticSet set;
+    std::vector<Ref<MeshRenderer>> renderers;
+    std::vector<Ref<MeshInstances>> instance_sets;
+    /// Each renderer's place when it was batched: one moved by its Awake invalidates the batches.
+    std::vector<Matrix4> placements;
+    bool batched = false;
+    bool drawn = false; // drawn once unseen, so the programs' first-use work is done
+    int draw_step = 0;
 };
 
 struct Target {
@@ -180,17 +219,10 @@ struct GlRenderer::Impl {
     int output_width = 1280;
     int output_height = 720;
 
-    std::vector<gl::Chunk> chunks;
-    GLuint static_instances = 0; // every static batch's instances, batch after batch
-    // Where each square's chunk and each chunk's batches are, kept between passes that only add.
-    std::unordered_map<std::uint64_t, std::size_t> chunk_index;
-    std::vector<std::unordered_map<gl::BatchKey, std::size_t, gl::BatchKeyHash>> batch_index;
-    // How far the static lists have been batched (the lists only grow at their ends between removals).
+    gl::StaticSet statics; // the render world's
     std::uint64_t static_removals = ~std::uint64_t{0};
-    std::size_t batched_renderers = 0;
-    std::size_t batched_instance_sets = 0;
-    std::size_t batched_squares = 0; // of the set being batched
     std::uint64_t static_version = ~std::uint64_t{0};
+    std::unique_ptr<gl::PreparedStatic> prepared;
     std::vector<gl::Batch> moving;
     std::map<std::tuple<const gl::GpuMesh*, const Material*, int>, std::size_t> moving_index;
     std::vector<gl::Draw> visible;
@@ -206,6 +238,14 @@ struct GlRenderer::Impl {
     /// several frames has its meshes on the GPU before its first frame draws them.
     void UploadAhead();
     void RebuildStatic();
+    /// Adds the not yet batched end of `renderers` and `instance_sets` to `set`; with `budgeted`, stops after a few
+    /// milliseconds. True once everything is batched.
+    bool BatchStatic(gl::StaticSet& set, const std::vector<Ref<MeshRenderer>>& renderers,
+                     const std::vector<Ref<MeshInstances>>& instance_sets, bool budgeted);
+    /// Copies every batch's instances into the set's one buffer.
+    void UploadStatic(gl::StaticSet& set);
+    /// Takes over the prepared batches when the world's static lists begin with exactly what they were made from.
+    bool AdoptPrepared(const RenderWorld& world);
     void GatherMoving();
     void ComputeLighting(const gl::View& main_view);
     /// Draws the shadow map when it is due (every frame from quality 4, every other frame below) and otherwise
@@ -235,6 +275,11 @@ struct GlRenderer::Impl {
 
 /// An RGBA8 texture of `width` × `height`, linear and clamped, attached as colour 0 of the bound framebuffer.
 GLuint AttachColorTexture(int width, int height);
+/// Colour and depth textures; `with_color` false makes a depth-only target that compares (the shadow map).
+gl::Target MakeTarget(int width, int height, bool with_color);
+void DeleteTarget(gl::Target& target);
+/// What `camera` sees on a `width` × `height` output.
+gl::View MakeView(const Camera& camera, int width, int height);
 
 /// A view matrix for the engine's axes: the camera looks along its +Z with +X to its right. The basis is
 /// left-handed, so front faces wind clockwise on screen (the renderer sets glFrontFace to match).

@@ -77,7 +77,7 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
         return glm::length((low + high) * 0.5f - view.position);
     };
     const float far_plane = camera != nullptr ? camera->farClipPlane : kNoDistanceLimit;
-    for (const Chunk& chunk : chunks) {
+    for (const Chunk& chunk : statics.chunks) {
         if (CullBox(view, chunk.low, chunk.high, far_plane)) {
             stats->culled += static_cast<std::int64_t>(chunk.batches.size());
             continue;
@@ -93,7 +93,7 @@ void GlRenderer::Impl::CollectVisible(const View& view, bool shadow_pass) {
             draw.distance = distance_to(batch.low, batch.high);
             draw.path = path_of(batch);
             if (glm::length(FarthestCorner(view.position, batch.low, batch.high) - view.position) <= distance) {
-                draw.buffer = static_instances;
+                draw.buffer = statics.buffer;
                 draw.first_instance = batch.first_instance;
                 draw.count = static_cast<GLsizei>(batch.instances.size());
                 continue;

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRendererImpl.h"
@@ -198,26 +199,55 @@ void GlRenderer::Impl::RebuildStatic() {
     if (world.static_version() == static_version) {
         return;
     }
+    const bool adopted = prepared != nullptr && AdoptPrepared(world);
+    if (prepared != nullptr && !prepared->renderers.empty()) {
+        Log::Info("Static batches prepared ahead: {}", adopted ? "taken over" : "built again");
+    }
+    if (prepared != nullptr) {
+        glDeleteBuffers(1, &prepared->set.buffer);
+        prepared.reset();
+    }
     // A world drawn from nothing is batched whole, so its first frame shows everything. Additions to a drawn
     // world (the far scenery streaming in) join over a few frames instead, within a small budget each.
-    const bool adding = world.static_removals() == static_removals && !chunks.empty() &&
-                        batched_renderers <= world.static_mesh_renderers.size() &&
-                        batched_instance_sets <= world.mesh_instances.size();
+    const bool adding = world.static_removals() == static_removals && !statics.chunks.empty() &&
+                        statics.batched_renderers <= world.static_mesh_renderers.size() &&
+                        statics.batched_instance_sets <= world.mesh_instances.size();
     const CostScope cost(adding ? "adding to the static batches" : "building static batches");
     if (!adding) {
-        chunks.clear();
-        chunk_index.clear();
-        batch_index.clear();
-        batched_renderers = 0;
-        batched_instance_sets = 0;
-        batched_squares = 0;
+        statics.Clear();
         static_removals = world.static_removals();
     }
+    // Renderers not yet batched that stopped being static go to the moving ones; that counts as a removal, so a
+    // pass that adds is followed by a rebuild.
+    for (std::size_t i = statics.batched_renderers; i < world.static_mesh_renderers.size();) {
+        MeshRenderer* renderer = world.static_mesh_renderers[i].Get();
+        if (renderer != nullptr && !renderer->isStatic) {
+            world.MoveMesh(*renderer, false);
+            continue;
+        }
+        ++i;
+    }
+    const std::array<std::size_t, 3> before{statics.batched_renderers, statics.batched_instance_sets,
+                                            statics.batched_squares};
+    const bool done = BatchStatic(statics, world.static_mesh_renderers, world.mesh_instances, adding);
+    // Taken-over batches are on the GPU already.
+    if (!adding || before != std::array<std::size_t, 3>{statics.batched_renderers, statics.batched_instance_sets,
+                                                        statics.batched_squares}) {
+        UploadStatic(statics);
+    }
+    // Unfinished additions go on next frame.
+    if (done) {
+        static_version = world.static_version();
+    }
+}
+
+bool GlRenderer::Impl::BatchStatic(StaticSet& set, const std::vector<Ref<MeshRenderer>>& renderers,
+                                   const std::vector<Ref<MeshInstances>>& instance_sets, bool budgeted) {
     constexpr double kAddBudgetMs = 4.0;
     const auto start = std::chrono::steady_clock::now();
-    const auto over_budget = [adding, start] {
-        return adding && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
-                             kAddBudgetMs;
+    const auto over_budget = [budgeted, start] {
+        return budgeted && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
+                               kAddBudgetMs;
     };
     // Thousands of renderers share a few meshes (trees, props): each name is looked up once.
     std::unordered_map<std::string_view, GpuMesh*> mesh_of;
@@ -229,21 +259,21 @@ void GlRenderer::Impl::RebuildStatic() {
         return known->second;
     };
     // The batch of a square, mesh, material and layer, grown to hold the box `low`..`high`.
-    const auto batch_for = [this](std::int32_t cell_x, std::int32_t cell_z, GpuMesh* mesh,
+    const auto batch_for = [&set](std::int32_t cell_x, std::int32_t cell_z, GpuMesh* mesh,
                                   const std::shared_ptr<Material>& material, int layer, bool cast_shadows,
                                   const Vector3& low, const Vector3& high) -> Batch& {
         const std::uint64_t cell =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell_x)) << 32) | static_cast<std::uint32_t>(cell_z);
-        auto [chunk_at, new_chunk] = chunk_index.try_emplace(cell, chunks.size());
+        auto [chunk_at, new_chunk] = set.chunk_index.try_emplace(cell, set.chunks.size());
         if (new_chunk) {
-            chunks.push_back(Chunk{low, high, {}});
-            batch_index.emplace_back();
+            set.chunks.push_back(Chunk{low, high, {}});
+            set.batch_index.emplace_back();
         }
-        Chunk& chunk = chunks[chunk_at->second];
+        Chunk& chunk = set.chunks[chunk_at->second];
         chunk.low = glm::min(chunk.low, low);
         chunk.high = glm::max(chunk.high, high);
         auto [batch_at, new_batch] =
-            batch_index[chunk_at->second].try_emplace(BatchKey{mesh, material.get(), layer}, chunk.batches.size());
+            set.batch_index[chunk_at->second].try_emplace(BatchKey{mesh, material.get(), layer}, chunk.batches.size());
         if (new_batch) {
             Batch batch;
             batch.mesh = mesh;
@@ -272,14 +302,8 @@ void GlRenderer::Impl::RebuildStatic() {
         batch.instances.push_back({model, glm::vec4(1.0f)});
         batch.bounds.emplace_back(low, high);
     };
-    while (batched_renderers < world.static_mesh_renderers.size() && !over_budget()) {
-        MeshRenderer* renderer = world.static_mesh_renderers[batched_renderers].Get();
-        if (renderer != nullptr && !renderer->isStatic) {
-            // Counts as a removal: the next pass rebuilds.
-            world.MoveMesh(*renderer, false);
-            continue;
-        }
-        ++batched_renderers;
+    while (set.batched_renderers < renderers.size() && !over_budget()) {
+        MeshRenderer* renderer = renderers[set.batched_renderers++].Get();
         if (renderer == nullptr || !renderer->enabled()) {
             continue;
         }
@@ -289,13 +313,13 @@ void GlRenderer::Impl::RebuildStatic() {
                 renderer->castShadows, renderer->transform().LocalToWorldMatrix());
         }
     }
-    while (batched_instance_sets < world.mesh_instances.size() && !over_budget()) {
-        const MeshInstances* instances = world.mesh_instances[batched_instance_sets].Get();
+    while (set.batched_instance_sets < instance_sets.size() && !over_budget()) {
+        const MeshInstances* instances = instance_sets[set.batched_instance_sets].Get();
         GpuMesh* mesh = instances != nullptr && instances->enabled() ? gpu_mesh(instances->mesh) : nullptr;
         const std::size_t squares = mesh != nullptr ? instances->squares().size() : 0;
         // Sorted into squares as they were placed: each square joins its batch whole.
-        for (; batched_squares < squares && !over_budget(); ++batched_squares) {
-            const MeshInstances::Square& square = instances->squares()[batched_squares];
+        for (; set.batched_squares < squares && !over_budget(); ++set.batched_squares) {
+            const MeshInstances::Square& square = instances->squares()[set.batched_squares];
             Batch& batch = batch_for(square.x, square.z, mesh, instances->material, instances->gameObject().Layer(),
                                      instances->castShadows, square.low, square.high);
             for (const Matrix4& model : square.places) {
@@ -303,30 +327,38 @@ void GlRenderer::Impl::RebuildStatic() {
             }
             batch.bounds.insert(batch.bounds.end(), square.bounds.begin(), square.bounds.end());
         }
-        if (batched_squares < squares) {
+        if (set.batched_squares < squares) {
             break;
         }
-        batched_squares = 0;
-        ++batched_instance_sets;
+        set.batched_squares = 0;
+        ++set.batched_instance_sets;
     }
-    const bool done =
-        batched_renderers == world.static_mesh_renderers.size() && batched_instance_sets == world.mesh_instances.size();
-    // One buffer for all: thousands of small buffers cost more to make than their data does to copy.
-    std::vector<Instance> all;
-    for (Chunk& chunk : chunks) {
+    return set.batched_renderers == renderers.size() && set.batched_instance_sets == instance_sets.size();
+}
+
+void GlRenderer::Impl::UploadStatic(StaticSet& set) {
+    // One buffer for all: thousands of small buffers cost more to make than their data does to copy. Each batch is
+    // copied straight in, without gathering a copy of every instance first.
+    std::size_t total = 0;
+    for (Chunk& chunk : set.chunks) {
         for (Batch& batch : chunk.batches) {
-            batch.first_instance = static_cast<GLint>(all.size());
-            all.insert(all.end(), batch.instances.begin(), batch.instances.end());
+            batch.first_instance = static_cast<GLint>(total);
+            total += batch.instances.size();
         }
     }
-    if (static_instances == 0) {
-        glGenBuffers(1, &static_instances);
+    if (set.buffer == 0) {
+        glGenBuffers(1, &set.buffer);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, static_instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STATIC_DRAW);
-    // Unfinished additions go on next frame; renderers that stopped being static need the rebuild they asked for.
-    if (done) {
-        static_version = world.static_version();
+    glBindBuffer(GL_ARRAY_BUFFER, set.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STATIC_DRAW);
+    for (const Chunk& chunk : set.chunks) {
+        for (const Batch& batch : chunk.batches) {
+            if (!batch.instances.empty()) {
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.first_instance * sizeof(Instance)),
+                                static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                                batch.instances.data());
+            }
+        }
     }
 }
 

@@ -3,13 +3,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/ThreadPriority.h"
+#include "platform/core/Time.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace rh {
 namespace {
@@ -187,6 +191,57 @@ TEST_F(SceneTest, AStagedBuildRunsItsPartsOverLaterFramesBehindTheOldScene) {
     scene.Step(1);
     EXPECT_EQ(Only(journal, "Awake").size(), 5u) << "a plain load builds every part in its frame";
     scene.engine().RemoveSystem(&backlog);
+}
+
+// A system with first-time work for what is about to wake, as the renderer's batches and the physics' meshes are.
+class WakePreparer : public EngineSystem {
+public:
+    int calls_before_done = 3;
+    std::vector<std::vector<std::string>> seen; // the objects of each call, by name
+    bool PrepareWaking(std::span<GameObject* const> objects) override {
+        std::vector<std::string> names;
+        for (const GameObject* object : objects) {
+            names.push_back(object->Name());
+        }
+        seen.push_back(std::move(names));
+        return static_cast<int>(seen.size()) > calls_before_done;
+    }
+};
+
+// The scene waits, built, until every system has prepared its waking: each call gets every object once (however
+// many components it was given), in the order they will wake. The frame after the waking advances the game by one
+// fixed step at most, however long that frame took.
+TEST(SceneManagerWaking, SystemsPrepareTheWakingOfAStagedScene) {
+    Journal journal; // both outlive the scene, whose teardown still records
+    WakePreparer preparer;
+    TestScene scene(1, 0.1f);
+    scene.engine().AddSystem(&preparer);
+    SceneManager::Register("Gameplay", [&journal](Scene& built, const std::shared_ptr<const void>&) {
+        GameObject& root = built.CreateGameObject("root");
+        root.AddComponent<HookRecorder>(journal);
+        SceneManager::Later("building the city", [&journal, &root] {
+            GameObject& city = GameObject::Create("city", &root.transform());
+            for (int i = 0; i < 3; ++i) {
+                city.AddComponent<HookRecorder>(journal);
+            }
+            GameObject::Create("hidden", &city.transform()).SetActive(false);
+        });
+    });
+    auto load = SceneManager::LoadSceneAsync("Gameplay");
+    ASSERT_TRUE(scene.RunUntil([&load] { return load->isDone(); }, 20));
+    ASSERT_EQ(preparer.seen.size(), 4u) << "called each frame until it answered true";
+    for (const auto& names : preparer.seen) {
+        EXPECT_EQ(names, (std::vector<std::string>{"root", "city"}));
+    }
+    EXPECT_EQ(Only(journal, "Awake").size(), 4u);
+
+    const double fixed_time = Time::fixedTime();
+    scene.Step(1);
+    EXPECT_LE(Time::deltaTime(), Time::fixedDeltaTime() + 1e-6);
+    EXPECT_NEAR(Time::fixedTime() - fixed_time, Time::fixedDeltaTime(), 1e-6) << "one fixed step";
+    scene.Step(1);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.1f) << "then frames count in full again";
+    scene.engine().RemoveSystem(&preparer);
 }
 
 // Quitting while a large scene is still being built in parts leaves nothing running or half-freed behind.

@@ -1,4 +1,5 @@
 #include "content/RenderDemo.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -264,6 +265,52 @@ TEST_F(GlTest, StaticAdditionsJoinOverFramesAndARemovalRebuilds) {
     GameObject::Find("box")->SetActive(false);
     Frame(scene, renderer);
     EXPECT_EQ(renderer.stats().instances, 4 + kPlaces) << "a removal rebuilds in its frame";
+}
+
+// A component whose Awake moves its object, as game code may do to something static of its scene.
+class MoveOnAwake : public Component {
+public:
+    void Awake() override { transform().SetPosition(Vector3(0.0f, 0.0f, -30.0f)); }
+};
+
+// A scene built behind a loading screen has its static batches made, and drawn once unseen, before it wakes: its
+// first frame takes them over. When an Awake moved something static they are made again, and what moved is drawn
+// where it went (here behind the camera).
+TEST_F(GlTest, AStagedScenesStaticBatchesArePreparedBeforeItWakes) {
+    for (const bool moved : {false, true}) {
+        TestScene scene;
+        LogCapture log;
+        QualitySettings::SetQualityLevel(2);
+        MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
+        SceneManager::Register("World", [moved](Scene& built, const std::shared_ptr<const void>&) {
+            GameObject& eye = built.CreateGameObject("Main Camera");
+            eye.SetTag("MainCamera");
+            eye.AddComponent<Camera>();
+            SceneManager::Later("building the cubes", [moved] {
+                for (int z = 20; z <= 40; z += 5) {
+                    GameObject& box = GameObject::Create("box");
+                    box.transform().SetPosition(Vector3(0.0f, 0.0f, static_cast<float>(z)));
+                    auto& renderer = box.AddComponent<MeshRenderer>();
+                    renderer.mesh = "cube";
+                    renderer.isStatic = true;
+                    if (moved && z == 40) {
+                        box.AddComponent<MoveOnAwake>();
+                    }
+                }
+            });
+        });
+        GlRenderer renderer;
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        renderer.SetOutputSize(window_->drawableWidth(), window_->drawableHeight());
+        scene.engine().AddSystem(&renderer);
+        auto load = SceneManager::LoadSceneAsync("World");
+        ASSERT_TRUE(scene.RunUntil([&load] { return load->isDone(); }, 30));
+        EXPECT_EQ(renderer.stats().instances, moved ? 4 : 5) << "moved: " << moved;
+        EXPECT_TRUE(log.Contains(moved ? "Static batches prepared ahead: built again"
+                                       : "Static batches prepared ahead: taken over"))
+            << "moved: " << moved;
+        scene.engine().RemoveSystem(&renderer);
+    }
 }
 
 // Once a mesh is on the GPU its vertices leave main memory; what the game still asks of it (that it exists, its
