@@ -120,6 +120,9 @@ void BuildMinimap(GameplayRig& rig, const GameplayWorld& world, GameObject& mini
     small_map.orthographic = true;
     small_map.orthographicSize = 200.0f;
     small_map.farClipPlane = kMapFarPlane;
+    // Drawing into its texture from the build on, the renderer prepares that texture before the scene wakes.
+    small_map.targetTexture = Minimap::kMapTexture;
+    small_map.targetRefreshInterval = Minimap::kMapRefreshInterval;
     map.minimap_camera = &map_camera.AddComponent<CamFixed>();
     map.minimap_camera->main = &main;
     map.minimap_camera->isMiniMap = true;

@@ -61,14 +61,16 @@ using ScenePrepare = std::function<std::shared_ptr<const void>()>;
 /// component has run; an asynchronous load prepares its data on a worker thread first.
 ///
 /// A large scene's build may leave parts of its work for later frames (`Later`). An asynchronous load then runs
-/// those steps over the following frames, as many as fit `kStepBudgetMs` (at least one; in deterministic runs
-/// exactly one, so a run repeats), while the scenes already loaded stay active and drawn (a loading screen keeps
-/// moving). After the last step it waits for the engine systems that spread work over frames (the renderer's
-/// uploads) to catch up. Only then does a single load unload the old scenes, and do the new scene's objects wake
-/// and the scene become active. A plain load runs every step at once, in its frame.
+/// those steps over the following frames, one a frame and further ones only while the frame's steps took under
+/// `kStepBudgetMs` (in deterministic runs exactly one, so a run repeats), while the scenes already loaded stay active
+/// and drawn (a loading screen keeps moving). After the last step it waits for the engine systems that spread work
+/// over frames (the renderer's uploads) to catch up and to prepare the waking. Only then does a single load unload
+/// the old scenes, and do the new scene's objects wake and the scene become active. A plain load runs every step at
+/// once, in its frame.
 class SceneManager {
 public:
-    static constexpr double kStepBudgetMs = 12.0;
+    /// Small: the next step's cost is unknown, and a large one after a medium one would make a long frame.
+    static constexpr double kStepBudgetMs = 4.0;
     static constexpr int kMaxSettleFrames = 600;
     SceneManager() = default;
     static void Register(std::string name, SceneBuild build, ScenePrepare prepare = nullptr);
