@@ -4,10 +4,12 @@
 #include "content/scene/RailSceneBuilder.h"
 #include "content/scene/RailSceneMeshes.h"
 #include "content/scene/SceneryBuilder.h"
+#include "content/scene/StreetLifeBuilder.h"
 #include "content/world/WorldLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "traffic/AI_TrafficHumans.h"
 
 #include <functional>
 #include <memory>
@@ -95,6 +97,13 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
     run("building the session",
         [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world)); });
+    run("placing the walkers and the deer", [build, &world] {
+        GameObject* walkers = build->rig.Object("AI_TrafficHumans");
+        if (auto* spawner = walkers != nullptr ? walkers->GetComponent<AI_TrafficHumans>() : nullptr) {
+            WireWalkers(*spawner, world.cities);
+        }
+        PlaceDeer(build->scene.CreateGameObject("Wildlife").transform(), world.scenery);
+    });
 }
 
 } // namespace
