@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "store/SessionFlags.h"
 #include "traffic/AI_TrafficHumans.h"
@@ -69,14 +70,29 @@ void AI_Human::Initiate(AI_TrafficHumans* m_trafficScript, const Vector3& m_wp0,
 }
 
 void AI_Human::SetRagdoll(bool on) {
-    if (!human) {
-        return;
+    if (GameObject* root = human.Get()) {
+        SwitchRagdoll(*root, on);
     }
-    for (Collider* collider : human->GetComponentsInChildren<Collider>(true)) {
+}
+
+void AI_Human::SwitchRagdoll(GameObject& root, bool on) {
+    for (Collider* collider : root.GetComponentsInChildren<Collider>(true)) {
         collider->SetEnabled(on);
     }
-    for (RigidBody* body : human->GetComponentsInChildren<RigidBody>(true)) {
+    // Bodies before joints: a joint comes back only between bodies that are in the world.
+    if (!on) {
+        for (Joint* joint : root.GetComponentsInChildren<Joint>(true)) {
+            joint->SetEnabled(false);
+        }
+    }
+    for (RigidBody* body : root.GetComponentsInChildren<RigidBody>(true)) {
         body->isKinematic = !on;
+        body->SetEnabled(on);
+    }
+    if (on) {
+        for (Joint* joint : root.GetComponentsInChildren<Joint>(true)) {
+            joint->SetEnabled(true);
+        }
     }
 }
 

@@ -42,6 +42,9 @@ public:
     void Initiate(AI_TrafficHumans* m_trafficScript, const Vector3& m_wp0, const Vector3& m_wp1, Transform* m_player);
     /// Colliders under `human` on and bodies there dynamic when `on`; colliders off and bodies kinematic otherwise.
     void SetRagdoll(bool on);
+    /// The rule of `SetRagdoll` for any figure's rag doll under `root`. Switched off, the parts' bodies and joints
+    /// also leave the physics world, so a crowd of walkers costs the step only their own capsules.
+    static void SwitchRagdoll(GameObject& root, bool on);
     /// Knocks the walker down: it stops walking and its parts fall where it stood. For a car that runs into it or
     /// anything else in the scene; the walker lies there until the focus leaves it behind.
     void Hit();

@@ -154,12 +154,7 @@ WalkerRig WalkerRigOf(GameObject& walker) {
 }
 
 void SetRagdoll(GameObject& human, bool on) {
-    for (Collider* collider : human.GetComponentsInChildren<Collider>(true)) {
-        collider->SetEnabled(on);
-    }
-    for (RigidBody* body : human.GetComponentsInChildren<RigidBody>(true)) {
-        body->isKinematic = !on;
-    }
+    AI_Human::SwitchRagdoll(human, on);
 }
 
 void RegisterWalkerTemplates(const TrafficTable& table) {

@@ -52,7 +52,8 @@ Animator& AddWalkingFigure(GameObject& holder, const WalkerFigure& look, int lay
 WalkerRig WalkerRigOf(GameObject& walker);
 
 /// Switches the ragdoll under `human`: every collider below it enabled and every body below it dynamic when
-/// `on`, colliders disabled and bodies kinematic (following the animation) otherwise.
+/// `on`, colliders disabled and bodies kinematic otherwise (out of the physics world, following the animation),
+/// as the walker's own `SetRagdoll` does.
 void SetRagdoll(GameObject& human, bool on);
 
 /// Registers "TrafficHuman0" … "TrafficHuman5".
