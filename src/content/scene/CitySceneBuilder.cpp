@@ -65,7 +65,8 @@ void BuildRoads(const CityDescription& cities, ChunkedMesh& asphalt, ChunkedMesh
         }
     }
     // Kerbed slabs a hand's height above the road.
-    const std::vector<Vector2> kerb = {{-1.5f, 0.0f}, {-1.5f, 0.16f}, {1.5f, 0.16f}, {1.5f, 0.0f}};
+    const std::vector<Vector2> kerb = {
+        {-1.5f, 0.0f}, {-1.5f, kSidewalkKerbHeight}, {1.5f, kSidewalkKerbHeight}, {1.5f, 0.0f}};
     for (const SidewalkStrip& strip : cities.sidewalk_strips) {
         std::vector<Vector2> profile = kerb;
         for (Vector2& p : profile) {

@@ -4,10 +4,12 @@
 #include "content/scene/RailSceneBuilder.h"
 #include "content/scene/RailSceneMeshes.h"
 #include "content/scene/SceneryBuilder.h"
+#include "content/scene/StreetLifeBuilder.h"
 #include "content/world/WorldLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "traffic/AI_TrafficHumans.h"
 
 #include <functional>
 #include <memory>
@@ -93,8 +95,17 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
         [build, &world] { BuildNearScenery(build->scene, world.scenery, build->terrain); });
     // The minimap's route may follow the streets as well as the track beds.
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
-    run("building the session",
-        [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world)); });
+    run("placing the deer",
+        [build, &world] { PlaceDeer(build->scene.CreateGameObject("Wildlife").transform(), world.scenery); });
+    // The session's part stays the last, so the scene wakes in the frame its session appears: code outside the
+    // scene looks the session up by name.
+    run("building the session", [build, &world] {
+        build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world));
+        GameObject* walkers = build->rig.Object("AI_TrafficHumans");
+        if (auto* spawner = walkers != nullptr ? walkers->GetComponent<AI_TrafficHumans>() : nullptr) {
+            WireWalkers(*spawner, world.cities);
+        }
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/spline/SplineFollower.h"
+#include "traffic/Deer.h"
 
 #include <memory>
 
@@ -130,6 +131,16 @@ GameObject& BuildDeer() {
     auto& route = deer.AddComponent<FollowerPath>();
     route.follower = &follower;
     route.path = &path.transform();
+    // Safe in the trees it stops and grazes again.
+    follower.on_end_reached = [](SplineFollower& end) {
+        if (auto* clips = end.gameObject().GetComponent<Animation>()) {
+            clips->CrossFade(kDeerGrazeClip, 0.6f);
+        }
+    };
+    auto& animal = deer.AddComponent<Deer>();
+    animal.anim_name = kDeerRunClip;
+    animal.anim = &anim;
+    animal.path_follow = &follower;
     return spot;
 }
 

@@ -17,7 +17,8 @@ inline constexpr const char* kDeerGrazeClip = "WLObjDeer_Idle";
 /// track about 12 m along +X from its origin: the path crosses the line and ends in the trees on the far side.
 ///
 ///     DeerSpot    the placed object
-///       deer      the animal: Animation (grazing plays on start, the running clip waits), SplineFollower over the
+///       deer      the animal: Deer, Animation (grazing plays on start, the running clip waits), SplineFollower over
+///       the
 ///                 path (set from the path's points when the animal wakes), a kinematic body and a trigger wide
 ///                 enough to meet a passing train's collider
 ///       DeerPath  waypoints wp0… in order

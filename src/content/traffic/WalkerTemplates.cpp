@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
+#include "traffic/AI_Human.h"
 
 #include <memory>
 
@@ -95,10 +96,17 @@ bool WalkerRig::Complete() const {
            human != nullptr && animator != nullptr && parts.size() == 7;
 }
 
+Animator& AddWalkingFigure(GameObject& holder, const WalkerFigure& look, int layer) {
+    BuildFigure(holder.transform(), look, layer, "human");
+    auto& animator = holder.AddComponent<Animator>();
+    animator.SetController(WalkerController());
+    return animator;
+}
+
 GameObject& BuildWalker(const WalkerFigure& figure) {
     GameObject& root = GameObject::Create("TrafficHuman");
     root.SetTag(kTrafficHumanTag);
-    root.SetLayer(kStreetUserLayer);
+    root.SetLayer(kWalkerLayer);
     auto& body = root.AddComponent<RigidBody>();
     body.mass = 70.0f;
     body.isKinematic = true;
@@ -110,17 +118,22 @@ GameObject& BuildWalker(const WalkerFigure& figure) {
     capsule.center = Vector3(0.0f, figure.height * 0.5f, 0.0f);
 
     GameObject& avoid = GameObject::Create("avoid", &root.transform());
-    avoid.SetLayer(kStreetUserLayer);
+    avoid.SetLayer(kWalkerLayer);
     auto& ring = avoid.AddComponent<CapsuleCollider>();
     ring.isTrigger = true;
     ring.radius = 0.6f;
     ring.height = figure.height;
     ring.center = Vector3(0.0f, figure.height * 0.5f, 0.3f);
 
-    const FigureParts parts = BuildFigure(root.transform(), figure, kStreetUserLayer, "human");
+    const FigureParts parts = BuildFigure(root.transform(), figure, kWalkerLayer, "human");
     AddRagdoll(parts);
     auto& animator = root.AddComponent<Animator>();
     animator.SetController(WalkerController());
+
+    auto& walker = root.AddComponent<AI_Human>();
+    walker.human = parts.root;
+    walker.animator = &animator;
+    walker.main_collider = &capsule;
     return root;
 }
 
@@ -141,12 +154,7 @@ WalkerRig WalkerRigOf(GameObject& walker) {
 }
 
 void SetRagdoll(GameObject& human, bool on) {
-    for (Collider* collider : human.GetComponentsInChildren<Collider>(true)) {
-        collider->SetEnabled(on);
-    }
-    for (RigidBody* body : human.GetComponentsInChildren<RigidBody>(true)) {
-        body->isKinematic = !on;
-    }
+    AI_Human::SwitchRagdoll(human, on);
 }
 
 void RegisterWalkerTemplates(const TrafficTable& table) {

@@ -120,7 +120,9 @@ RailVehicle& AddLocomotiveChassis(GameObject& object, const LocomotiveData& data
     vehicle.rear_bogie_offset = data.bogie_offset;
     vehicle.end_overhang = half - data.bogie_offset;
     vehicle.air_drag = data.air_drag;
-    // Buffer to buffer: this box is what enters the zones along the line and the wagons' coupler zone.
+    // Buffer to buffer: this box is what enters the zones along the line and the wagons' coupler zone. Animals
+    // by the line know a train by its tag.
+    object.SetTag("Train");
     auto& box = object.AddComponent<BoxCollider>();
     box.size = Vector3(data.width, data.height, data.length);
     box.center = Vector3(0.0f, data.height * 0.5f, 0.0f);

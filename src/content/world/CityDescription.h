@@ -56,11 +56,14 @@ struct RoadRibbon {
     bool markings = true;
 };
 
-/// A walkers' sidewalk segment: they pace between its two ends.
+/// A walkers' sidewalk segment: they pace between its two ends, which stand on the kerbed slab's top.
 struct SidewalkSegment {
     Vector3 a{0.0f};
     Vector3 b{0.0f};
 };
+
+/// How far a sidewalk's slab stands above the ground its strip's path lies on.
+inline constexpr float kSidewalkKerbHeight = 0.16f;
 
 /// A raised kerbed sidewalk strip as drawn, along `path`.
 struct SidewalkStrip {
@@ -253,11 +256,20 @@ struct River {
     float width = 30.0f;
 };
 
+/// A deer grazing beside the line, where it flees across the track when a train comes. `position` is on the
+/// ground; its +X (turned by `yaw_degrees` about +Y) points across the line, which lies `kDeerTrackOffset` ahead.
+struct DeerSpot {
+    Vector3 position{0.0f};
+    float yaw_degrees = 0.0f;
+};
+inline constexpr float kDeerTrackOffset = 12.0f;
+
 struct SceneryDescription {
     std::vector<TerrainTile> terrain;
     std::vector<Tree> trees;
     std::vector<Prop> props;
     std::vector<River> rivers;
+    std::vector<DeerSpot> deer;
 };
 
 } // namespace rh

@@ -73,13 +73,20 @@ void AddBlock(const City& city, const Frame& frame, const CityData::Style& style
     const float size = city.block_size;
     const float g = city.ground_height;
 
-    // The sidewalk ring along the block's edge; its four sides are the walkers' segments and share corners.
+    // The sidewalk ring along the block's edge.
     const float in = kSidewalkWidth * 0.5f;
     const Vector3 ring[4] = {frame.At(u0 + in, v0 + in, g), frame.At(u0 + size - in, v0 + in, g),
                              frame.At(u0 + size - in, v0 + size - in, g), frame.At(u0 + in, v0 + size - in, g)};
     out.sidewalk_strips.push_back({{ring[0], ring[1], ring[2], ring[3], ring[0]}, kSidewalkWidth});
+    // The walkers' segments are its four sides, sharing corners: on the slab's top, a little in from its middle,
+    // between the street lights near the kerb and the trees on the house side.
+    const float walk = kWalkwayInset;
+    const float top = g + kSidewalkKerbHeight;
+    const Vector3 walkway[4] = {frame.At(u0 + walk, v0 + walk, top), frame.At(u0 + size - walk, v0 + walk, top),
+                                frame.At(u0 + size - walk, v0 + size - walk, top),
+                                frame.At(u0 + walk, v0 + size - walk, top)};
     for (int side = 0; side < 4; ++side) {
-        out.sidewalks.push_back({ring[side], ring[(side + 1) % 4]});
+        out.sidewalks.push_back({walkway[side], walkway[(side + 1) % 4]});
     }
 
     // Lots: 2 × 2 or 3 × 3 per block; downtown grows towards the centre of the grid.

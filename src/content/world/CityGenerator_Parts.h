@@ -114,5 +114,8 @@ void PlaceRoadControls(const StreetPlan& plan, const std::vector<std::vector<Arm
 
 inline constexpr float kLaneWidth = 3.5f;
 inline constexpr float kSidewalkWidth = 3.0f;
+/// The walkers' line along a sidewalk, from the block's edge: clear of the street lights (1.05 in) and of the
+/// street trees (2.5 in).
+inline constexpr float kWalkwayInset = 1.75f;
 
 } // namespace rh::city_gen

@@ -155,6 +155,9 @@ std::string SerializeScenery(const SceneryDescription& scenery) {
     for (const Prop& p : scenery.props) {
         w.Key("prop").V(p.position).F(p.yaw_degrees).F(p.scale).I(static_cast<int>(p.kind)).B(p.extra).End();
     }
+    for (const DeerSpot& d : scenery.deer) {
+        w.Key("deer").V(d.position).F(d.yaw_degrees).End();
+    }
     for (const River& r : scenery.rivers) {
         w.Key("river").F(r.width).Path(r.path).End();
     }

@@ -223,6 +223,53 @@ void AddFarm(const GroundModel& ground, const TerrainTile& tile, city_gen::Layou
     }
 }
 
+// A few deer beside the long open stretches of the line, far from towns and roads, on land level with the track
+// bed across their whole run, one side then the other, so that the driver meets one now and then.
+void PlaceDeer(const GroundModel& ground, const TrackFootprint& track, SceneryDescription& out) {
+    constexpr float kApart = 2500.0f;
+    constexpr std::size_t kMost = 8;
+    // The run across, in the spot's frame (x across the line): as the animal's path goes.
+    constexpr float kRunAcross[] = {0.0f, 6.0f, 12.0f, 20.0f, 32.0f, 45.0f};
+    float since = kApart * 0.5f;
+    float side = 1.0f;
+    for (const TrackFootprint::Track& t : track.tracks) {
+        for (std::size_t i = 1; i + 1 < t.points.size() && out.deer.size() < kMost; ++i) {
+            since += glm::length(t.points[i] - t.points[i - 1]);
+            if (since < kApart) {
+                continue;
+            }
+            const Vector3 c = t.points[i];
+            const Vector3 along = city_gen::Flat(t.points[i + 1] - t.points[i - 1]);
+            if (glm::dot(along, along) < 1e-6f) {
+                continue;
+            }
+            const Vector3 across = city_gen::RightOf(glm::normalize(along)) * side;
+            const Vector3 spot = c - across * kDeerTrackOffset;
+            const float bed = c.y - kRailTopAboveGround - 0.25f;
+            const bool open_land = ground.KindAt(spot.x, spot.z) == SceneryKind::Open &&
+                                   !ground.InsideCity(spot, 300.0f) && ground.RoadDistance(spot, 80.0f) >= 80.0f &&
+                                   ground.RiverDistance(spot, 60.0f) >= 60.0f && !ground.InKeptPlace(spot);
+            bool level = open_land;
+            for (float x : kRunAcross) {
+                const Vector3 p = spot + across * x;
+                const float off_track = std::abs(x - kDeerTrackOffset);
+                // Only this track is crossed, and the ground stays within a step of the bed.
+                level = level && std::abs(ground.Height(p.x, p.z) - bed) < 1.0f &&
+                        (off_track < 1.0f || ground.TrackDistance(p, off_track - 0.5f) >= off_track - 0.5f);
+            }
+            if (!level) {
+                continue;
+            }
+            since = 0.0f;
+            side = -side;
+            DeerSpot deer;
+            deer.position = Vector3(spot.x, ground.Height(spot.x, spot.z), spot.z);
+            deer.yaw_degrees = city_gen::YawOf(-city_gen::RightOf(across));
+            out.deer.push_back(deer);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace scenery_gen
@@ -241,6 +288,7 @@ SceneryDescription GenerateScenery(const TrackFootprint& track, const CityDescri
         AddFarm(ground, tile, farm_random, out);
     }
     PlantStreetTrees(ground, cities, data, out);
+    PlaceDeer(ground, track, out);
     return out;
 }
 

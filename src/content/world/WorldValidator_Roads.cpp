@@ -1,5 +1,6 @@
 #include "content/world/CityGenerator.h"
 #include "content/world/CityGenerator_Parts.h"
+#include "content/world/SceneryGenerator.h"
 #include "content/world/WorldValidator.h"
 
 #include <algorithm>
@@ -102,6 +103,80 @@ std::vector<Vector3> FootprintSamples(const Building& b) {
     return samples;
 }
 
+// A walker pacing a segment stands on the slab's top, and passes no house, lamp, signal, sign or tree: its body
+// is 0.3 m round, a lamp's or a signal's pole 0.18, a street tree's trunk 0.35 at full size.
+void CheckWalkways(const WorldDescription& world, WorldReport& report) {
+    const CityDescription& cities = world.cities;
+    constexpr float kBodyClear = 0.3f;
+    constexpr float kSample = 1.0f;
+    TrackFootprint walkways, strips, outlines;
+    for (const SidewalkSegment& s : cities.sidewalks) {
+        walkways.tracks.push_back({{s.a, s.b}});
+    }
+    for (const SidewalkStrip& strip : cities.sidewalk_strips) {
+        strips.tracks.push_back({strip.path});
+    }
+    for (const Building& b : cities.buildings) {
+        const float yaw = b.yaw_degrees * Mathf::kDeg2Rad;
+        const Vector3 ax = Vector3(std::cos(yaw), 0.0f, -std::sin(yaw)) * (b.size.x * 0.5f);
+        const Vector3 az = Vector3(std::sin(yaw), 0.0f, std::cos(yaw)) * (b.size.y * 0.5f);
+        const Vector3 p = b.position;
+        outlines.tracks.push_back({{p - ax - az, p + ax - az, p + ax + az, p - ax + az, p - ax - az}});
+    }
+    const TrackIndex walkway_index(walkways), strip_index(strips), outline_index(outlines);
+    const float strip_half = city_gen::kSidewalkWidth * 0.5f;
+    for (std::size_t i = 0; i < cities.sidewalks.size(); ++i) {
+        const SidewalkSegment& s = cities.sidewalks[i];
+        const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(s.b - s.a) / kSample)));
+        for (int k = 0; k <= steps; ++k) {
+            const Vector3 p = s.a + (s.b - s.a) * (static_cast<float>(k) / static_cast<float>(steps));
+            float slab = 0.0f;
+            const float off_strip = strip_index.Distance(p, strip_half, &slab);
+            if (off_strip > strip_half - 0.3f || std::abs(p.y - (slab + kSidewalkKerbHeight)) > 0.02f) {
+                report.Add("walkway", "sidewalk " + std::to_string(i) + " leaves its slab's top at " + Where(p));
+                break;
+            }
+            if (TerrainHeightAt(world.scenery, p.x, p.z) > p.y) {
+                report.Add("walkway", "sidewalk " + std::to_string(i) + " runs under the ground at " + Where(p));
+                break;
+            }
+            if (outline_index.Distance(p, kBodyClear) < kBodyClear) {
+                report.Add("walkway", "sidewalk " + std::to_string(i) + " runs into a building at " + Where(p));
+                break;
+            }
+        }
+    }
+    for (std::size_t b = 0; b < cities.buildings.size(); ++b) {
+        for (const Vector3& p : FootprintSamples(cities.buildings[b])) {
+            if (walkway_index.Distance(p, kBodyClear) < kBodyClear) {
+                report.Add("walkway", "a sidewalk runs through building " + std::to_string(b) + " at " + Where(p));
+                break;
+            }
+        }
+    }
+    auto clear_of = [&](const char* what, const Vector3& p, float radius) {
+        if (walkway_index.Distance(p, radius + kBodyClear) < radius + kBodyClear) {
+            report.Add("walkway", std::string("a sidewalk runs through the ") + what + " at " + Where(p));
+        }
+    };
+    for (const StreetLight& light : cities.street_lights) {
+        clear_of("street light", light.position, 0.18f);
+    }
+    for (const TrafficLight& light : cities.traffic_lights) {
+        for (const SignalHead& head : light.heads) {
+            clear_of("signal pole", head.pole, 0.18f);
+        }
+    }
+    for (const GiveWay& give_way : cities.give_ways) {
+        clear_of("give-way sign", give_way.sign, 0.1f);
+    }
+    for (const Tree& tree : world.scenery.trees) {
+        if (!tree.extra) {
+            clear_of("tree", tree.position, 0.35f * tree.scale);
+        }
+    }
+}
+
 void CheckClearance(const WorldDescription& world, WorldReport& report) {
     const TrackIndex tracks(FootprintOf(world.rail));
     const CityDescription& cities = world.cities;
@@ -184,6 +259,7 @@ void ValidateRoads(const WorldDescription& world, WorldReport& report) {
     }
     CheckGraph(cities.roads, report);
     CheckSidewalks(cities.sidewalks, report);
+    CheckWalkways(world, report);
     CheckClearance(world, report);
 }
 

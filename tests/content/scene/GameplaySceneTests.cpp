@@ -2,6 +2,7 @@
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "content/vehicles/VehicleTemplates.h"
+#include "content/world/SceneryGenerator.h"
 #include "content/world/WorldLoader.h"
 #include "frontend/CinematicIntro.h"
 #include "frontend/FlyPanel.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
+#include "platform/spline/SplineFollower.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -28,6 +30,9 @@
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Human.h"
+#include "traffic/AI_TrafficHumans.h"
+#include "traffic/Deer.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 #include "train/TrainController.h"
@@ -526,6 +531,94 @@ TEST_F(GameplaySceneTest, ThePauseMenusCoinsVideoPaysOneHundredThroughTheScreen)
     EXPECT_EQ(Level::GetTotalCoins(), before + 100);
     EXPECT_EQ(GameObject::Find("AdVideo"), nullptr);
     AdService::Reset();
+}
+
+// On the top device range the session starts the walkers: within seconds of the train's coming into a city they
+// stand on its sidewalk segments in the camera's band and walk them, feet on the kerb.
+TEST_F(GameplaySceneTest, WalkersSpawnAndWalkTheSidewalksOnDeviceRangeThree) {
+    Level::SetDeviceRange(3);
+    GameplayRig rig = Build();
+    GameObject* object = GameObject::Find("AI_TrafficHumans");
+    ASSERT_NE(object, nullptr);
+    AI_TrafficHumans& spawner = *object->GetComponent<AI_TrafficHumans>();
+    EXPECT_EQ(spawner.waypoints.size(), world_->cities.sidewalks.size() * 2);
+    EXPECT_EQ(spawner.maxHumans, 15);
+    ASSERT_TRUE(spawner.player);
+    // The line starts out in the country: the walkers come once the train stands in city 0's station.
+    EXPECT_EQ(spawner.totalHumans, 0);
+    GameObject* station = GameObject::Find("TrainStation0");
+    ASSERT_NE(station, nullptr);
+    PlaceTrain(rig, ChainageOf(station->transform().Position()));
+    ASSERT_TRUE(scene_.RunUntil([&] { return spawner.totalHumans >= 5; }, 10 * kSecond)) << spawner.totalHumans;
+
+    struct Seen {
+        AI_Human* walker;
+        Vector3 from;
+    };
+    std::vector<Seen> seen;
+    for (AI_Human* walker : spawner.LiveHumans()) {
+        seen.push_back({walker, walker->transform().Position()});
+    }
+    scene_.Step(2 * kSecond);
+    const Vector3 camera = spawner.player->transform().Position();
+    for (const Seen& s : seen) {
+        const AI_Human& walker = *s.walker;
+        ASSERT_TRUE(walker.go);
+        const auto segment = std::find_if(world_->cities.sidewalks.begin(), world_->cities.sidewalks.end(),
+                                          [&](const SidewalkSegment& side) {
+                                              return side.a == walker.waypoints[0] && side.b == walker.waypoints[1];
+                                          });
+        ASSERT_NE(segment, world_->cities.sidewalks.end()) << "a walker off the world's sidewalks";
+        const Vector3 p = walker.transform().Position();
+        EXPECT_GT(glm::length(p - s.from), 2.0f) << "a walker stands still";
+        EXPECT_NEAR(p.y, segment->a.y, 1e-3f);
+        const Vector3 ab = segment->b - segment->a;
+        const float f = std::clamp(glm::dot(p - segment->a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        EXPECT_LT(glm::length(segment->a + ab * f - p), 1.0f) << "a walker left its sidewalk";
+        EXPECT_LT(glm::length(p - camera), walker.despawn_distance);
+    }
+    EXPECT_EQ(spawner.spawned, spawner.totalHumans + spawner.removed);
+}
+
+// A deer beside the main line breaks into its run when the player's train comes by, and ends in the trees.
+TEST_F(GameplaySceneTest, ADeerBesideTheLineRunsWhenTheTrainComes) {
+    GameplayRig rig = Build();
+    GameObject* wildlife = GameObject::Find("Wildlife");
+    ASSERT_NE(wildlife, nullptr);
+    ASSERT_EQ(wildlife->transform().Children().size(), world_->scenery.deer.size());
+    // The first deer whose run crosses the main line, where the train can be put down well before it.
+    Deer* deer = nullptr;
+    float crossing = 0.0f;
+    for (Transform* spot : wildlife->transform().Children()) {
+        Deer* candidate = spot->gameObject().GetComponentInChildren<Deer>();
+        ASSERT_NE(candidate, nullptr);
+        const Vector3 across = spot->Rotation() * Vector3(1.0f, 0.0f, 0.0f);
+        const Vector3 at = spot->Position() + across * kDeerTrackOffset;
+        const float chainage = ChainageOf(at);
+        float off_main_line = std::numeric_limits<float>::max();
+        for (int track : world_->rail.main_line) {
+            off_main_line =
+                std::min(off_main_line, DistanceToTrack(world_->rail.tracks[static_cast<std::size_t>(track)].name, at));
+        }
+        if (off_main_line < 1.5f && chainage > 300.0f && chainage < world_->rail.main_line_length - 300.0f) {
+            deer = candidate;
+            crossing = chainage;
+            break;
+        }
+    }
+    ASSERT_NE(deer, nullptr);
+    const Vector3 grazing = deer->transform().Position();
+    PlaceTrain(rig, crossing - 200.0f);
+    EXPECT_FALSE(deer->path_follow->running());
+    ASSERT_TRUE(Drive(
+        rig, 1.0f, [&] { return deer->path_follow->running(); }, 60 * kSecond))
+        << "the train never woke the deer";
+    scene_.Step(10 * kSecond);
+    EXPECT_NEAR(deer->path_follow->percent(), 1.0f, 1e-3f);
+    EXPECT_GT(glm::length(deer->transform().Position() - grazing), 30.0f);
+    // It runs over the ground, never under it nor up in the air.
+    const Vector3 end = deer->transform().Position();
+    EXPECT_NEAR(end.y, TerrainHeightAt(world_->scenery, end.x, end.z), 0.3f);
 }
 
 } // namespace

@@ -311,6 +311,8 @@ TEST(DeerTemplate, GrazesMeetsAPassingTrainAndItsPathCrossesTheLine) {
     scene.Step(2);
     EXPECT_TRUE(rig.anim->IsPlaying(kDeerGrazeClip));
     ASSERT_NE(rig.anim->GetState(kDeerRunClip), nullptr);
+    // Where it grazes: once the train is met it runs off from here.
+    const Vector3 grazing_at = rig.deer->transform().Position();
 
     // Along the line at 20 m/s until it has passed the deer.
     float met_at = 0.0f;
@@ -324,7 +326,7 @@ TEST(DeerTemplate, GrazesMeetsAPassingTrainAndItsPathCrossesTheLine) {
 
     const std::vector<Vector3>& path = rig.path_follow->points();
     ASSERT_GE(path.size(), 3u);
-    EXPECT_LT(glm::length(path.front() - rig.deer->transform().Position()), 1e-3f);
+    EXPECT_LT(glm::length(path.front() - grazing_at), 1e-3f);
     EXPECT_GT(path.back().x, 20.0f);
 }
 

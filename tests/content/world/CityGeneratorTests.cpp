@@ -255,7 +255,7 @@ TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
     const std::string text = SerializeCities(again) + SerializeScenery(GenerateScenery(World().rail, again, data.data));
     EXPECT_EQ(text, SerializeCities(World().cities) + SerializeScenery(World().scenery));
     // Moves with cities.json or the generators on purpose; anything else moving it is a fault.
-    EXPECT_EQ(Fnv1a64(text), 0xef5ea2dd4abe9edeull) << std::hex << Fnv1a64(text);
+    EXPECT_EQ(Fnv1a64(text), 0xea5ce44afbb8281full) << std::hex << Fnv1a64(text);
 }
 
 TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
@@ -281,7 +281,12 @@ TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
              w.cities.roads.car_spawns.push_back(static_cast<int>(w.cities.roads.nodes.size()) - 1);
          },
          "road_spawn"},
-        {"a loose sidewalk", [](WorldDescription& w) { w.cities.sidewalks[5].b += Vector3(4.0f, 0.0f, 0.0f); },
+        {"a loose sidewalk",
+         [](WorldDescription& w) {
+             // Shortened along its own line, so it stays on its slab and only its end comes loose.
+             SidewalkSegment& s = w.cities.sidewalks[5];
+             s.b += glm::normalize(s.a - s.b) * 4.0f;
+         },
          "sidewalk"},
         {"a building on the track",
          [](WorldDescription& w) { w.cities.buildings[0].position = w.rail.tracks[0].points[40]; },
@@ -300,7 +305,26 @@ TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
              const Vector3 across(along.z, 0.0f, -along.x);
              w.cities.ribbons.push_back({{p - across * 30.0f, p + across * 30.0f}, 8.0f});
          },
-         "road_clearance"}};
+         "road_clearance"},
+        {"a sidewalk sunk to the road's level",
+         [](WorldDescription& w) {
+             w.cities.sidewalks[7].a.y -= kSidewalkKerbHeight;
+             w.cities.sidewalks[7].b.y -= kSidewalkKerbHeight;
+         },
+         "walkway"},
+        {"a street light on a sidewalk",
+         [](WorldDescription& w) {
+             const SidewalkSegment& s = w.cities.sidewalks[11];
+             w.cities.street_lights.push_back({(s.a + s.b) * 0.5f, 0.0f});
+         },
+         "walkway"},
+        {"a building over a sidewalk",
+         [](WorldDescription& w) {
+             const SidewalkSegment& s = w.cities.sidewalks[3];
+             w.cities.buildings[1].position = (s.a + s.b) * 0.5f;
+             w.cities.buildings[1].size = Vector2(2.5f);
+         },
+         "walkway"}};
     for (const Case& c : cases) {
         WorldDescription spoiled = World();
         c.spoil(spoiled);

@@ -1,5 +1,6 @@
 #include "content/data/EmbeddedData.h"
 #include "content/world/RailGenerator.h"
+#include "content/world/SceneryGenerator.h"
 #include "content/world/WorldLoader.h"
 #include "content/world/WorldValidator.h"
 
@@ -170,9 +171,49 @@ TEST(GameWorld, GeneratesTheSameBytesTwiceAndPassesTheValidator) {
     EXPECT_EQ(WorldHash(*shared), WorldHash(again.world));
     // Pinned too, so that a build that computes the world differently (another optimisation level, a threaded
     // pass in another order) is caught; a deliberate change of the data or the generators updates it.
-    EXPECT_EQ(WorldHash(*shared), 0xa7f732fb3430c013ull) << std::hex << WorldHash(*shared);
+    EXPECT_EQ(WorldHash(*shared), 0x329064ae360f4855ull) << std::hex << WorldHash(*shared);
     const WorldReport report = ValidateWorld(*shared);
     EXPECT_TRUE(report.ok()) << Findings(report);
+}
+
+// The deer graze where the player drives by: a track lies just ahead of each across its run, the land is level
+// with the bed, and no town is near.
+TEST(GameWorld, DeerGrazeBesideTheLineOnLevelOpenLand) {
+    const auto world = SharedWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_GE(world->scenery.deer.size(), 3u);
+    // Horizontal distance to the nearest track, and the rail top there.
+    const auto nearest_track = [&world](const Vector3& p, float* rail_top) {
+        float best = 1e9f;
+        for (const RailTrack& track : world->rail.tracks) {
+            for (std::size_t i = 1; i < track.points.size(); ++i) {
+                const Vector3 a = track.points[i - 1], b = track.points[i];
+                const Vector2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+                const float t = std::clamp(glm::dot(ap, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+                const float d = glm::length(ap - ab * t);
+                if (d < best) {
+                    best = d;
+                    *rail_top = a.y + (b.y - a.y) * t;
+                }
+            }
+        }
+        return best;
+    };
+    for (const DeerSpot& deer : world->scenery.deer) {
+        const float yaw = deer.yaw_degrees * Mathf::kDeg2Rad;
+        const Vector3 across(std::cos(yaw), 0.0f, -std::sin(yaw));
+        float rail_top = 0.0f;
+        const Vector3 crossing = deer.position + across * kDeerTrackOffset;
+        float ignored = 0.0f;
+        EXPECT_GT(nearest_track(deer.position, &ignored), kDeerTrackOffset - 1.0f);
+        EXPECT_LT(nearest_track(crossing, &rail_top), 1.0f) << deer.position.x << " " << deer.position.z;
+        EXPECT_NEAR(TerrainHeightAt(world->scenery, deer.position.x, deer.position.z), deer.position.y, 0.3f);
+        EXPECT_NEAR(deer.position.y, rail_top - kRailTopAboveGround, 1.5f);
+        for (const City& city : world->cities.cities) {
+            const Vector3 apart = deer.position - city.origin;
+            EXPECT_GT(std::hypot(apart.x, apart.z), 300.0f) << city.name;
+        }
+    }
 }
 
 } // namespace
