@@ -4,6 +4,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/InterfaceRef.h"
 #include "traffic/TrafficSession.h"
+#include "traffic/Waypoint.h"
+
+#include <vector>
 
 namespace rh {
 
@@ -18,10 +21,14 @@ public:
     float minimumDistance = 200.0f;
     float maximumDistance = 350.0f;
     bool allow_trucks = false;
+    /// The nodes a car may be placed at, in the order a spawn pass visits them.
+    std::vector<Ref<Waypoint>> waypoints;
 
     /// The truck flag has no effect: the spawner always keeps trucks out.
     void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
             bool m_allowTrucks);
+    /// The spawn list's node positions, relative to each node's parent when `local` is set.
+    std::vector<Vector3> GetPathPoints(bool local) const;
 };
 
 } // namespace rh

@@ -3,6 +3,7 @@
 #include "content/scene/CitySceneBuilder.h"
 #include "content/scene/RailSceneBuilder.h"
 #include "content/scene/RailSceneMeshes.h"
+#include "content/scene/RoadSceneBuilder.h"
 #include "content/scene/SceneryBuilder.h"
 #include "content/world/WorldLoader.h"
 #include "platform/core/Engine.h"
@@ -58,10 +59,12 @@ struct GameplayBuild {
     std::shared_ptr<const WorldDescription> world;
     const TerrainMeshes* terrain;
     RailSceneObjects rail;
+    RoadSceneObjects roads;
     GameplayRig rig;
 };
 
-GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const WorldDescription& world) {
+GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const RoadSceneObjects& roads,
+                              const WorldDescription& world) {
     GameplayWorld gameplay;
     gameplay.stations = rail.stations;
     gameplay.wagon_spawns = rail.wagon_spawns;
@@ -78,6 +81,8 @@ GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const WorldDescripti
     gameplay.guide_line_tutorial = rail.guide_line_tutorial;
     gameplay.nav_surface = rail.nav_surface;
     gameplay.world_half_extent = world.rail.world_half_extent;
+    gameplay.car_spawns = roads.car_spawns;
+    gameplay.bike_spawns = roads.bike_spawns;
     return gameplay;
 }
 
@@ -93,8 +98,10 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
         [build, &world] { BuildNearScenery(build->scene, world.scenery, build->terrain); });
     // The minimap's route may follow the streets as well as the track beds.
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
+    run("building the road network",
+        [build, &world] { build->roads = BuildRoadNetwork(build->scene, world.cities.roads); });
     run("building the session",
-        [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world)); });
+        [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, build->roads, world)); });
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Traffic.h"
+#include "traffic/AI_TrafficBikes.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 #include "train/TrainController.h"
@@ -224,6 +226,22 @@ TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(surface->GetComponent<NavMeshSurface>(), nullptr);
     EXPECT_NE(surface->GetComponent<NavMeshSurface>()->nav_mesh, nullptr);
+    // The car and the bike spawner hold the road network's spawn nodes, in the world's order.
+    const auto* cars = GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
+    const auto* bikes = GameObject::Find("AI_TrafficBike")->GetComponent<AI_TrafficBikes>();
+    const RoadNetwork& roads = world_->cities.roads;
+    ASSERT_EQ(cars->waypoints.size(), roads.car_spawns.size());
+    ASSERT_EQ(bikes->waypoints.size(), roads.bike_spawns.size());
+    for (std::size_t i = 0; i < cars->waypoints.size(); ++i) {
+        ASSERT_TRUE(cars->waypoints[i]) << i;
+        EXPECT_LT(glm::length(cars->waypoints[i]->Position() -
+                              roads.nodes[static_cast<std::size_t>(roads.car_spawns[i])].position),
+                  1e-3f);
+    }
+    for (std::size_t i = 0; i < bikes->waypoints.size(); ++i) {
+        ASSERT_TRUE(bikes->waypoints[i]) << i;
+        EXPECT_FALSE(bikes->waypoints[i]->waypoints_next.empty());
+    }
 }
 
 // From the start with the power full on, the locomotive runs through the line's zones in their order along the

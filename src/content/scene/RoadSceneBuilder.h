@@ -1,0 +1,27 @@
+#pragma once
+
+#include "content/world/CityDescription.h"
+
+#include <vector>
+
+namespace rh {
+
+class GameObject;
+class Scene;
+class Waypoint;
+
+/// The road network as scene objects, for the spawners the rig places.
+struct RoadSceneObjects {
+    GameObject* root = nullptr;
+    /// One node per `RoadNetwork::nodes` entry, in the same order.
+    std::vector<Waypoint*> nodes;
+    std::vector<Waypoint*> car_spawns;
+    std::vector<Waypoint*> bike_spawns;
+};
+
+/// Builds "RoadNetwork": one object per road with its `Waypoints`, holding its nodes ("wp_<index>", each a
+/// `Waypoint` at the node's position with its flags and successors); nodes no road lists (the turns inside
+/// junctions) go under "junctions". Every city, the highway and the scenic roads share the one network.
+RoadSceneObjects BuildRoadNetwork(Scene& scene, const RoadNetwork& roads);
+
+} // namespace rh
