@@ -288,6 +288,7 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     sun.AddComponent<Light>();
     auto& car_traffic = traffic.AddComponent<AI_Traffic>();
     car_traffic.waypoints.assign(world.car_spawns.begin(), world.car_spawns.end());
+    car_traffic.building_boxes = world.building_boxes;
     auto& bike_traffic = bikes.AddComponent<AI_TrafficBikes>();
     bike_traffic.waypoints.assign(world.bike_spawns.begin(), world.bike_spawns.end());
     walkers.AddComponent<AI_TrafficHumans>();

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "traffic/RoadBox.h"
 
 #include <array>
 #include <string>
@@ -57,6 +58,8 @@ struct GameplayWorld {
     /// The road nodes the car and the bike spawner may place vehicles at, in the order their passes visit them.
     std::vector<Waypoint*> car_spawns;
     std::vector<Waypoint*> bike_spawns;
+    /// The buildings the cars must keep out of (for the run's traffic figures).
+    std::vector<RoadBox> building_boxes;
 };
 
 /// What the rig built, for the code that drives the session from outside (the autopilot, tests).

@@ -83,6 +83,13 @@ GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const RoadSceneObjec
     gameplay.world_half_extent = world.rail.world_half_extent;
     gameplay.car_spawns = roads.car_spawns;
     gameplay.bike_spawns = roads.bike_spawns;
+    for (const Building& building : world.cities.buildings) {
+        if (!building.extra) {
+            gameplay.building_boxes.push_back({building.position + Vector3(0.0f, building.height * 0.5f, 0.0f),
+                                               Vector3(building.size.x, building.height, building.size.y) * 0.5f,
+                                               building.yaw_degrees});
+        }
+    }
     return gameplay;
 }
 
@@ -100,6 +107,9 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
     run("building the road network",
         [build, &world] { build->roads = BuildRoadNetwork(build->scene, world.cities.roads); });
+    run("building the road ground", [build, &world] {
+        AddRoadGround(*build->roads.root, build->rail.nav_surface, world.cities.roads, world.scenery);
+    });
     run("building the session",
         [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, build->roads, world)); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/world/CityDescription.h"
+#include "content/world/WorldDescription.h"
 
 #include <vector>
 
@@ -23,5 +24,11 @@ struct RoadSceneObjects {
 /// `Waypoint` at the node's position with its flags and successors); nodes no road lists (the turns inside
 /// junctions) go under "junctions". Every city, the highway and the scenic roads share the one network.
 RoadSceneObjects BuildRoadNetwork(Scene& scene, const RoadNetwork& roads);
+
+/// Solid ground for the road users' wheels under `parent`: the road surfaces (sharing the collision meshes of
+/// the "road_nav_" objects under `nav_surface`, on the roads' layer) and every terrain tile a road node lies on or
+/// near (on the terrain's layer), so a car that leaves the asphalt still stands on the land.
+void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const RoadNetwork& roads,
+                   const SceneryDescription& scenery);
 
 } // namespace rh
