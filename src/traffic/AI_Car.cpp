@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "store/Level.h"
@@ -294,12 +295,49 @@ void AI_Car::KillMe() {
     lane.Reset();
     obstacles_in_front.clear();
     obstacle = false;
+    if (GameObject* coupled = trailer.Get()) {
+        Destroy(trailer_joint.Get());
+        trailer_joint.Reset();
+        if (auto* body = coupled->GetComponent<RigidBody>()) {
+            body->SetVelocity(Vector3(0.0f));
+            body->SetAngularVelocity(Vector3(0.0f));
+        }
+        ObjectPool::Get(kTrafficPoolName).Despawn(coupled);
+        trailer.Reset();
+    }
     const bool was_driving = go;
     go = false;
     if (trafficScript != nullptr && was_driving) {
         trafficScript->CarRemoved(*this);
     }
     ObjectPool::Get(kTrafficPoolName).Despawn(&gameObject());
+}
+
+void AI_Car::AttachTraier(GameObject* t) {
+    if (t == nullptr) {
+        return;
+    }
+    trailer = t;
+    auto& joint = gameObject().AddComponent<CharacterJoint>();
+    trailer_joint = &joint;
+    joint.anchor = trailer_spawn != nullptr ? trailer_spawn->LocalPosition() : Vector3(0.0f);
+    joint.axis = Vector3(1.0f, 0.0f, 0.0f);
+    joint.autoConfigureConnectedAnchor = true;
+    joint.swingAxis = Vector3(0.0f, 1.0f, 0.0f);
+    joint.connectedBody = t->GetComponent<RigidBody>();
+    joint.swing1Limit.limit = 120.0f;
+    joint.swing2Limit.limit = 0.0f;
+    joint.highTwistLimit.limit = 20.0f;
+    joint.lowTwistLimit.limit = -20.0f;
+}
+
+Color AI_Car::GetRandomColor() {
+    static constexpr Color kPalette[] = {
+        {0.98f, 0.075f, 0.075f},  {0.275f, 0.486f, 0.98f},  {0.961f, 0.898f, 0.722f}, {0.851f, 0.961f, 0.722f},
+        {0.722f, 0.961f, 0.918f}, {0.541f, 0.486f, 0.431f}, {0.941f, 0.941f, 0.941f}, {0.09f, 0.09f, 0.09f},
+        {0.859f, 0.059f, 0.029f}, {0.549f, 0.549f, 0.549f},
+    };
+    return kPalette[Random::Range(0, 10)];
 }
 
 } // namespace rh

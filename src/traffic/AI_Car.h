@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -15,6 +16,7 @@ namespace rh {
 class AI_Traffic;
 class AudioSource;
 class BoxCollider;
+class CharacterJoint;
 class Collider;
 class RigidBody;
 class WheelCollider;
@@ -47,6 +49,9 @@ public:
     WheelCollider* wheel_coll_fl = nullptr;
     WheelCollider* wheel_coll_fr = nullptr;
     AudioSource* engine_sound = nullptr;
+    Transform* trailer_spawn = nullptr;
+    Ref<GameObject> trailer;
+    Ref<CharacterJoint> trailer_joint;
 
     float inputSteer = 0.0f;
     float inputTorque = 0.0f;
@@ -101,6 +106,10 @@ public:
     void SlowDownOnTurn(const Vector3& pos);
     void BlinkCheck(const Vector3& pos);
     void KillMe();
+    /// Couples `t` behind the car at `trailer_spawn` by a character joint; it goes back to the pool with the car.
+    void AttachTraier(GameObject* t);
+    /// One of the ten body colours, drawn with equal chance.
+    static Color GetRandomColor();
     void Lights(bool on);
     void StopLights(bool on);
     void TurnSignals(int dir);

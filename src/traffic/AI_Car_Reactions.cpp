@@ -183,17 +183,17 @@ void AI_Car::CheckInFront() {
     const float now = Time::time();
     if (front_trigger != nullptr) {
         Transform& front = front_trigger->transform();
-        if (farL != nullptr && !farL->activeSelf() && layermaskFLash != 0 && player) {
-            if (Physics::Raycast(front.Position(), front.Forward(), 6.0f, layermaskFLash) &&
-                now - last_update_flashuri > 10.0f) {
-                const float own_yaw = transform().EulerAngles().y;
-                const float focus_yaw = player->EulerAngles().y;
-                auto unwrapped = [](float yaw) { return yaw < 0.0f ? yaw + 360.0f : yaw; };
-                if (std::abs(unwrapped(own_yaw) - unwrapped(focus_yaw)) > 150.0f) {
-                    last_update_flashuri = now;
-                    last_update_flashuri2 = now;
-                    flashuri = true;
-                }
+        // The ray is the dear part, so it is cast only once the pause since the last flash and the headings allow one.
+        if (farL != nullptr && !farL->activeSelf() && layermaskFLash != 0 && player &&
+            now - last_update_flashuri > 10.0f) {
+            auto unwrapped = [](float yaw) { return yaw < 0.0f ? yaw + 360.0f : yaw; };
+            const float own_yaw = unwrapped(transform().EulerAngles().y);
+            const float focus_yaw = unwrapped(player->EulerAngles().y);
+            if (std::abs(own_yaw - focus_yaw) > 150.0f &&
+                Physics::Raycast(front.Position(), front.Forward(), 6.0f, layermaskFLash)) {
+                last_update_flashuri = now;
+                last_update_flashuri2 = now;
+                flashuri = true;
             }
         }
         front.SetLocalEulerAngles(Vector3(0.0f, 10.0f * inputSteer, 0.0f));

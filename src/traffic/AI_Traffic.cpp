@@ -1,5 +1,6 @@
 #include "traffic/AI_Traffic.h"
 
+#include "platform/core/FrameCosts.h"
 #include "platform/core/ObjectPool.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -67,6 +68,7 @@ bool AI_Traffic::Candidate(const Waypoint& node, float lo, float hi) const {
 }
 
 void AI_Traffic::SpawnAroundPlayer() {
+    const CostScope cost("placing cars");
     for (const Ref<Waypoint>& entry : waypoints) {
         if (totalCars >= maxCars) {
             break;
@@ -97,6 +99,7 @@ void AI_Traffic::MyUpdate() {
     if (SessionFlags::paused || totalCars >= maxCars || !player) {
         return;
     }
+    const CostScope cost("placing cars");
     const int count = static_cast<int>(waypoints.size());
     for (int i = 0; i < count; ++i) {
         if (totalCars >= maxCars) {
@@ -221,7 +224,7 @@ void AI_Traffic::Watch() {
         }
         if (glm::length(at - found->at) > 2.0f) {
             *found = {car, at, now, false};
-        } else if (car->IsHeld() && !blocked_by_each_other(*car)) {
+        } else if (SessionFlags::paused || (car->IsHeld() && !blocked_by_each_other(*car))) {
             found->since = now;
         } else if (now - found->since >= 60.0f && !found->counted) {
             found->counted = true;

@@ -99,6 +99,7 @@ void WireDriver(GameObject& car) {
     driver.wheel_coll_fl = rig.wheel_coll_fl;
     driver.wheel_coll_fr = rig.wheel_coll_fr;
     driver.engine_sound = rig.engine_sound;
+    driver.trailer_spawn = rig.trailer_spawn;
     driver.front_trigger = rig.front_trigger;
     driver.farL = rig.farL;
     driver.farR = rig.farR;

@@ -1,4 +1,5 @@
 #include "content/rig/GameplayRig.h"
+#include "content/scene/ContentLayers.h"
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
 #include "content/vehicles/VehicleTemplates.h"
@@ -11,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/store/PreferencesStore.h"
@@ -242,6 +244,31 @@ TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
         ASSERT_TRUE(bikes->waypoints[i]) << i;
         EXPECT_FALSE(bikes->waypoints[i]->waypoints_next.empty());
     }
+}
+
+// The wheels of a road user find solid ground under every node of the road network and halfway to each successor
+// (where roads cross terrain tiles' seams too): the road surface or the land, right under the lane's height.
+TEST_F(GameplaySceneTest, EveryRoadNodeAndTheWayToItsSuccessorsStandsOnSolidGround) {
+    Build();
+    const RoadNetwork& roads = world_->cities.roads;
+    const std::uint32_t ground = (1u << ContentLayers::kRoads) | (1u << ContentLayers::kTerrain);
+    int probes = 0;
+    auto expect_ground = [&](const Vector3& at, std::size_t node) {
+        RaycastHit hit;
+        ++probes;
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0.0f, 3.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 6.0f, ground, &hit))
+            << "nothing under node " << node << " near " << at.x << ", " << at.z;
+        EXPECT_NEAR(hit.point.y, at.y, 0.5f) << "node " << node;
+        EXPECT_FALSE(hit.collider->isTrigger);
+    };
+    for (std::size_t i = 0; i < roads.nodes.size(); ++i) {
+        const RoadNode& node = roads.nodes[i];
+        expect_ground(node.position, i);
+        for (int next : node.next) {
+            expect_ground((node.position + roads.nodes[static_cast<std::size_t>(next)].position) * 0.5f, i);
+        }
+    }
+    EXPECT_GT(probes, 1000);
 }
 
 // From the start with the power full on, the locomotive runs through the line's zones in their order along the
