@@ -8,7 +8,11 @@
 #include "traffic/Waypoint.h"
 #include "traffic/Waypoints.h"
 
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace rh {
 
@@ -25,47 +29,86 @@ std::vector<Waypoint*> NodesAt(const std::vector<int>& indices, const std::vecto
     return listed;
 }
 
-// The tile's height grid as triangles, counter-clockwise seen from above so they face up.
-std::shared_ptr<const CollisionMesh> TileGround(const TerrainTile& tile) {
+// The cells of a tile whose corners are `keep`, as triangles counter-clockwise seen from above so they face up.
+std::shared_ptr<const CollisionMesh> TilePatch(const TerrainTile& tile, const std::set<int>& keep) {
     const int n = tile.cells;
     const float step = tile.size / static_cast<float>(n);
     std::vector<Vector3> vertices;
-    vertices.reserve(static_cast<std::size_t>((n + 1) * (n + 1)));
-    for (int row = 0; row <= n; ++row) {
-        for (int column = 0; column <= n; ++column) {
-            const float h = tile.heights[static_cast<std::size_t>(row * (n + 1) + column)];
-            vertices.emplace_back(tile.origin.x + step * static_cast<float>(column), h,
+    std::vector<std::uint32_t> triangles;
+    std::unordered_map<int, std::uint32_t> made;
+    auto vertex = [&](int column, int row) {
+        const int index = row * (n + 1) + column;
+        const auto [at, fresh] = made.emplace(index, static_cast<std::uint32_t>(vertices.size()));
+        if (fresh) {
+            vertices.emplace_back(tile.origin.x + step * static_cast<float>(column),
+                                  tile.heights[static_cast<std::size_t>(index)],
                                   tile.origin.y + step * static_cast<float>(row));
         }
-    }
-    std::vector<std::uint32_t> triangles;
-    triangles.reserve(static_cast<std::size_t>(n * n * 6));
-    for (int row = 0; row < n; ++row) {
-        for (int column = 0; column < n; ++column) {
-            const auto a = static_cast<std::uint32_t>(row * (n + 1) + column);
-            const auto b = a + 1;
-            const auto c = a + static_cast<std::uint32_t>(n + 1);
-            const auto d = c + 1;
-            triangles.insert(triangles.end(), {a, c, b, b, c, d});
-        }
+        return at->second;
+    };
+    for (int cell : keep) {
+        const int column = cell % n;
+        const int row = cell / n;
+        const std::uint32_t a = vertex(column, row);
+        const std::uint32_t b = vertex(column + 1, row);
+        const std::uint32_t c = vertex(column, row + 1);
+        const std::uint32_t d = vertex(column + 1, row + 1);
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
     }
     return CollisionMesh::Create(std::move(vertices), std::move(triangles));
 }
 
-bool NearAnyNode(const TerrainTile& tile, const RoadNetwork& roads, float margin) {
-    for (const RoadNode& node : roads.nodes) {
-        if (node.position.x > tile.origin.x - margin && node.position.x < tile.origin.x + tile.size + margin &&
-            node.position.z > tile.origin.y - margin && node.position.z < tile.origin.y + tile.size + margin) {
-            return true;
+/// The asphalt's footprint on the ground: every ribbon segment, binned by 64 m squares.
+class RibbonCover {
+public:
+    explicit RibbonCover(const std::vector<RoadRibbon>& ribbons) {
+        for (const RoadRibbon& ribbon : ribbons) {
+            for (std::size_t i = 1; i < ribbon.path.size(); ++i) {
+                const Segment segment{Vector2(ribbon.path[i - 1].x, ribbon.path[i - 1].z),
+                                      Vector2(ribbon.path[i].x, ribbon.path[i].z), ribbon.width * 0.5f};
+                const Vector2 low = glm::min(segment.a, segment.b) - segment.half_width;
+                const Vector2 high = glm::max(segment.a, segment.b) + segment.half_width;
+                for (int x = Cell(low.x); x <= Cell(high.x); ++x) {
+                    for (int z = Cell(low.y); z <= Cell(high.y); ++z) {
+                        cells_[Key(x, z)].push_back(segment);
+                    }
+                }
+            }
         }
     }
-    return false;
-}
+
+    /// Whether `point` lies on the asphalt, a little in from its edges (a ribbon ends square at its last point).
+    bool Covers(const Vector3& point) const {
+        const Vector2 p(point.x, point.z);
+        const auto found = cells_.find(Key(Cell(p.x), Cell(p.y)));
+        if (found == cells_.end()) {
+            return false;
+        }
+        for (const Segment& segment : found->second) {
+            const Vector2 ab = segment.b - segment.a;
+            const float t = glm::dot(p - segment.a, ab) / std::max(glm::dot(ab, ab), 1e-6f);
+            if (t >= 0.0f && t <= 1.0f && glm::length(p - (segment.a + ab * t)) < segment.half_width - 0.5f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Segment {
+        Vector2 a;
+        Vector2 b;
+        float half_width;
+    };
+    static int Cell(float metres) { return static_cast<int>(std::floor(metres / 64.0f)); }
+    static long long Key(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
+    std::unordered_map<long long, std::vector<Segment>> cells_;
+};
 
 } // namespace
 
 void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const RoadNetwork& roads,
-                   const SceneryDescription& scenery) {
+                   const std::vector<RoadRibbon>& ribbons, const SceneryDescription& scenery) {
     GameObject& ground = GameObject::Create("road_ground", &parent.transform());
     if (nav_surface != nullptr) {
         for (Transform* child : nav_surface->transform().Children()) {
@@ -78,14 +121,46 @@ void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const Road
             surface.AddComponent<MeshCollider>().sharedMesh = nav->sharedMesh;
         }
     }
-    for (const TerrainTile& tile : scenery.terrain) {
-        if (tile.cells <= 0 || tile.heights.size() != static_cast<std::size_t>((tile.cells + 1) * (tile.cells + 1)) ||
-            !NearAnyNode(tile, roads, 30.0f)) {
-            continue;
+    // Where a lane runs off the asphalt (past the end of a turning place), the land around it is made solid: only
+    // those cells, as a collider is costly to wake and to keep.
+    const RibbonCover cover(ribbons);
+    std::map<std::size_t, std::set<int>> patches;
+    constexpr float kAround = 12.0f;
+    auto land_under = [&](const Vector3& point) {
+        if (cover.Covers(point)) {
+            return;
         }
+        for (std::size_t i = 0; i < scenery.terrain.size(); ++i) {
+            const TerrainTile& tile = scenery.terrain[i];
+            const int n = tile.cells;
+            if (n <= 0 || tile.heights.size() != static_cast<std::size_t>((n + 1) * (n + 1))) {
+                continue;
+            }
+            const float step = tile.size / static_cast<float>(n);
+            auto cell_of = [&](float metres) { return static_cast<int>(std::floor(metres / step)); };
+            const int c0 = std::max(cell_of(point.x - kAround - tile.origin.x), 0);
+            const int c1 = std::min(cell_of(point.x + kAround - tile.origin.x), n - 1);
+            const int r0 = std::max(cell_of(point.z - kAround - tile.origin.y), 0);
+            const int r1 = std::min(cell_of(point.z + kAround - tile.origin.y), n - 1);
+            for (int row = r0; row <= r1; ++row) {
+                for (int column = c0; column <= c1; ++column) {
+                    patches[i].insert(row * n + column);
+                }
+            }
+        }
+    };
+    for (const RoadNode& node : roads.nodes) {
+        land_under(node.position);
+        for (int next : node.next) {
+            if (next >= 0 && static_cast<std::size_t>(next) < roads.nodes.size()) {
+                land_under((node.position + roads.nodes[static_cast<std::size_t>(next)].position) * 0.5f);
+            }
+        }
+    }
+    for (const auto& [tile, cells] : patches) {
         GameObject& land = GameObject::Create("terrain_ground", &ground.transform());
         land.SetLayer(ContentLayers::kTerrain);
-        land.AddComponent<MeshCollider>().sharedMesh = TileGround(tile);
+        land.AddComponent<MeshCollider>().sharedMesh = TilePatch(scenery.terrain[tile], cells);
     }
 }
 

@@ -26,9 +26,9 @@ struct RoadSceneObjects {
 RoadSceneObjects BuildRoadNetwork(Scene& scene, const RoadNetwork& roads);
 
 /// Solid ground for the road users' wheels under `parent`: the road surfaces (sharing the collision meshes of
-/// the "road_nav_" objects under `nav_surface`, on the roads' layer) and every terrain tile a road node lies on or
-/// near (on the terrain's layer), so a car that leaves the asphalt still stands on the land.
+/// the "road_nav_" objects under `nav_surface`, on the roads' layer), and the terrain tiles (on the terrain's
+/// layer) where a node of `roads`, or the way to one of its successors, lies off the asphalt of `ribbons`.
 void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const RoadNetwork& roads,
-                   const SceneryDescription& scenery);
+                   const std::vector<RoadRibbon>& ribbons, const SceneryDescription& scenery);
 
 } // namespace rh
