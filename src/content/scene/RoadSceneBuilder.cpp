@@ -1,6 +1,7 @@
 #include "content/scene/RoadSceneBuilder.h"
 
 #include "content/scene/ContentLayers.h"
+#include "content/scene/SceneMeshes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -107,19 +108,26 @@ private:
 
 } // namespace
 
-void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const RoadNetwork& roads,
-                   const std::vector<RoadRibbon>& ribbons, const SceneryDescription& scenery) {
+void AddRoadGround(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
+                   const SceneryDescription& scenery) {
     GameObject& ground = GameObject::Create("road_ground", &parent.transform());
-    if (nav_surface != nullptr) {
-        for (Transform* child : nav_surface->transform().Children()) {
-            const auto* nav = child->gameObject().GetComponent<MeshCollider>();
-            if (nav == nullptr || child->gameObject().Name().rfind("road_nav_", 0) != 0) {
-                continue;
-            }
-            GameObject& surface = GameObject::Create("road_surface", &ground.transform());
-            surface.SetLayer(ContentLayers::kRoads);
-            surface.AddComponent<MeshCollider>().sharedMesh = nav->sharedMesh;
+    // The asphalt as a few large meshes, one per square of 512 m: every collider costs the physics a look each step,
+    // however still it stands.
+    std::map<std::pair<int, int>, MeshData> squares;
+    for (const RoadRibbon& ribbon : ribbons) {
+        if (ribbon.path.size() < 2) {
+            continue;
         }
+        const Vector3& first = ribbon.path.front();
+        const std::pair<int, int> square(static_cast<int>(std::floor(first.x / 512.0f)),
+                                         static_cast<int>(std::floor(first.z / 512.0f)));
+        squares[square].Append(scene_mesh::Ribbon(ribbon.path, ribbon.width, 0.05f, Color::White(), 8.0f));
+    }
+    for (auto& [square, mesh] : squares) {
+        GameObject& surface = GameObject::Create("road_surface", &ground.transform());
+        surface.SetLayer(ContentLayers::kRoads);
+        surface.AddComponent<MeshCollider>().sharedMesh =
+            CollisionMesh::Create(std::move(mesh.positions), std::move(mesh.indices));
     }
     // Where a lane runs off the asphalt (past the end of a turning place), the land around it is made solid: only
     // those cells, as a collider is costly to wake and to keep.

@@ -25,10 +25,10 @@ struct RoadSceneObjects {
 /// junctions) go under "junctions". Every city, the highway and the scenic roads share the one network.
 RoadSceneObjects BuildRoadNetwork(Scene& scene, const RoadNetwork& roads);
 
-/// Solid ground for the road users' wheels under `parent`: the road surfaces (sharing the collision meshes of
-/// the "road_nav_" objects under `nav_surface`, on the roads' layer), and the terrain tiles (on the terrain's
-/// layer) where a node of `roads`, or the way to one of its successors, lies off the asphalt of `ribbons`.
-void AddRoadGround(GameObject& parent, const GameObject* nav_surface, const RoadNetwork& roads,
-                   const std::vector<RoadRibbon>& ribbons, const SceneryDescription& scenery);
+/// Solid ground for the road users' wheels under `parent`: the road surfaces of `ribbons` (on the roads' layer),
+/// and the land (on the terrain's layer) around the places where a node of `roads`, or the way to one of its
+/// successors, lies off the asphalt.
+void AddRoadGround(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
+                   const SceneryDescription& scenery);
 
 } // namespace rh
