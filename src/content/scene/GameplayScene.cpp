@@ -107,9 +107,9 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
     run("building the road network",
         [build, &world] { build->roads = BuildRoadNetwork(build->scene, world.cities.roads); });
-    run("building the road ground", [build, &world] {
-        AddRoadGround(*build->roads.root, world.cities.roads, world.cities.ribbons, world.scenery);
-    });
+    run("building the road ground", [build, &world] { AddRoadGround(*build->roads.root, world.cities.ribbons); });
+    run("building the land under the lanes",
+        [build, &world] { AddLaneLand(*build->roads.root, world.cities.roads, world.cities.ribbons, world.scenery); });
     run("building the session",
         [build, &world] { build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, build->roads, world)); });
 }

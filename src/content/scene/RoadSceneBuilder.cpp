@@ -108,8 +108,7 @@ private:
 
 } // namespace
 
-void AddRoadGround(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
-                   const SceneryDescription& scenery) {
+void AddRoadGround(GameObject& parent, const std::vector<RoadRibbon>& ribbons) {
     GameObject& ground = GameObject::Create("road_ground", &parent.transform());
     // The asphalt as a few large meshes, one per square of 512 m: every collider costs the physics a look each step,
     // however still it stands.
@@ -129,6 +128,11 @@ void AddRoadGround(GameObject& parent, const RoadNetwork& roads, const std::vect
         surface.AddComponent<MeshCollider>().sharedMesh =
             CollisionMesh::Create(std::move(mesh.positions), std::move(mesh.indices));
     }
+}
+
+void AddLaneLand(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
+                 const SceneryDescription& scenery) {
+    GameObject& ground = GameObject::Create("lane_land", &parent.transform());
     // Where a lane runs off the asphalt (past the end of a turning place), the land around it is made solid: only
     // those cells, as a collider is costly to wake and to keep.
     const RibbonCover cover(ribbons);

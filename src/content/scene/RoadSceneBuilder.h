@@ -25,10 +25,11 @@ struct RoadSceneObjects {
 /// junctions) go under "junctions". Every city, the highway and the scenic roads share the one network.
 RoadSceneObjects BuildRoadNetwork(Scene& scene, const RoadNetwork& roads);
 
-/// Solid ground for the road users' wheels under `parent`: the road surfaces of `ribbons` (on the roads' layer),
-/// and the land (on the terrain's layer) around the places where a node of `roads`, or the way to one of its
-/// successors, lies off the asphalt.
-void AddRoadGround(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
-                   const SceneryDescription& scenery);
+/// Solid ground for the road users' wheels under `parent`: the road surfaces of `ribbons`, on the roads' layer.
+void AddRoadGround(GameObject& parent, const std::vector<RoadRibbon>& ribbons);
+/// The land under `parent`, on the terrain's layer, around the places where a node of `roads`, or the way to one
+/// of its successors, lies off the asphalt of `ribbons`.
+void AddLaneLand(GameObject& parent, const RoadNetwork& roads, const std::vector<RoadRibbon>& ribbons,
+                 const SceneryDescription& scenery);
 
 } // namespace rh
