@@ -9,6 +9,7 @@
 #include "traffic/Waypoint.h"
 #include "traffic/Waypoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -65,8 +66,10 @@ public:
     explicit RibbonCover(const std::vector<RoadRibbon>& ribbons) {
         for (const RoadRibbon& ribbon : ribbons) {
             for (std::size_t i = 1; i < ribbon.path.size(); ++i) {
+                // Inner joints are round (the next segment goes on from there); a ribbon's own ends are square.
                 const Segment segment{Vector2(ribbon.path[i - 1].x, ribbon.path[i - 1].z),
-                                      Vector2(ribbon.path[i].x, ribbon.path[i].z), ribbon.width * 0.5f};
+                                      Vector2(ribbon.path[i].x, ribbon.path[i].z), ribbon.width * 0.5f, i > 1,
+                                      i + 1 < ribbon.path.size()};
                 const Vector2 low = glm::min(segment.a, segment.b) - segment.half_width;
                 const Vector2 high = glm::max(segment.a, segment.b) + segment.half_width;
                 for (int x = Cell(low.x); x <= Cell(high.x); ++x) {
@@ -88,7 +91,10 @@ public:
         for (const Segment& segment : found->second) {
             const Vector2 ab = segment.b - segment.a;
             const float t = glm::dot(p - segment.a, ab) / std::max(glm::dot(ab, ab), 1e-6f);
-            if (t >= 0.0f && t <= 1.0f && glm::length(p - (segment.a + ab * t)) < segment.half_width - 0.5f) {
+            if ((t < 0.0f && !segment.round_a) || (t > 1.0f && !segment.round_b)) {
+                continue;
+            }
+            if (glm::length(p - (segment.a + ab * std::clamp(t, 0.0f, 1.0f))) < segment.half_width - 0.5f) {
                 return true;
             }
         }
@@ -100,6 +106,8 @@ private:
         Vector2 a;
         Vector2 b;
         float half_width;
+        bool round_a;
+        bool round_b;
     };
     static int Cell(float metres) { return static_cast<int>(std::floor(metres / 64.0f)); }
     static long long Key(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
@@ -138,11 +146,35 @@ void AddLaneLand(GameObject& parent, const RoadNetwork& roads, const std::vector
     const RibbonCover cover(ribbons);
     std::map<std::size_t, std::set<int>> patches;
     constexpr float kAround = 12.0f;
+    // The tiles by the square of `kTileSquare` metres their origin lies in (a point's tile is in its own square or
+    // the one below or left of it).
+    constexpr float kTileSquare = 256.0f;
+    std::map<std::pair<int, int>, std::vector<std::size_t>> tiles_by_square;
+    auto square_of = [](float x, float z) {
+        return std::make_pair(static_cast<int>(std::floor(x / kTileSquare)),
+                              static_cast<int>(std::floor(z / kTileSquare)));
+    };
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < scenery.terrain.size(); ++i) {
+        tiles_by_square[square_of(scenery.terrain[i].origin.x, scenery.terrain[i].origin.y)].push_back(i);
+        largest = std::max(largest, scenery.terrain[i].size);
+    }
+    const int reach = static_cast<int>(std::ceil((largest + 2.0f * kAround) / kTileSquare));
     auto land_under = [&](const Vector3& point) {
         if (cover.Covers(point)) {
             return;
         }
-        for (std::size_t i = 0; i < scenery.terrain.size(); ++i) {
+        std::vector<std::size_t> near;
+        const auto [sx, sz] = square_of(point.x, point.z);
+        for (int dx = -reach; dx <= 1; ++dx) {
+            for (int dz = -reach; dz <= 1; ++dz) {
+                const auto found = tiles_by_square.find({sx + dx, sz + dz});
+                if (found != tiles_by_square.end()) {
+                    near.insert(near.end(), found->second.begin(), found->second.end());
+                }
+            }
+        }
+        for (std::size_t i : near) {
             const TerrainTile& tile = scenery.terrain[i];
             const int n = tile.cells;
             if (n <= 0 || tile.heights.size() != static_cast<std::size_t>((n + 1) * (n + 1))) {
