@@ -191,5 +191,32 @@ TEST(CarLamps, HeadlightsComeOnAtNightAndTheSignalStopEndsTheBlinking) {
     }
 }
 
+// The road's signal markers: a left marker starts the left signal, a right one switches to the right, and the stop
+// marker ends the signal three seconds on.
+TEST(CarSignals, TheMarkersStartSwitchAndStopTheTurnSignal) {
+    RoadWorld road;
+    Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+    road.Volume("traffic_blinkL", Vector3(0, 0, 40.0f));
+    road.Volume("traffic_blinkR", Vector3(0, 0, 80.0f));
+    road.Volume("traffic_blinkStop", Vector3(0, 0, 120.0f));
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 100.0f));
+    AI_Car& car = road.PlaceCar(start);
+    auto past = [&car](float z) { return [&car, z] { return car.transform().Position().z > z; }; };
+    ASSERT_TRUE(road.SimulateUntil(past(45.0f), 30.0f));
+    EXPECT_TRUE(car.blinking_left);
+    EXPECT_FALSE(car.blinking_right);
+    ASSERT_TRUE(road.SimulateUntil(past(85.0f), 30.0f));
+    EXPECT_FALSE(car.blinking_left);
+    EXPECT_TRUE(car.blinking_right);
+    ASSERT_TRUE(road.SimulateUntil(past(125.0f), 30.0f));
+    EXPECT_TRUE(car.stop_blinking);
+    road.Simulate(3.5f);
+    EXPECT_FALSE(car.blinking_right);
+    EXPECT_FALSE(car.stop_blinking);
+    for (GameObject* lamp : car.blinkers_left) {
+        EXPECT_FALSE(lamp->activeSelf());
+    }
+}
+
 } // namespace
 } // namespace rh::test
