@@ -23,6 +23,7 @@
 #include "services/AdService.h"
 #include "services/AnalyticsFile.h"
 #include "store/Level.h"
+#include "traffic/TrafficCounts.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -376,6 +377,12 @@ RunReport MakeReport(const Options& options, std::uint32_t seed, const FrameTall
     report.coins = Level::GetTotalCoins();
     report.xp = Level::GetTotalXP();
     report.scenes = tally.scenes;
+    const TrafficCounts& traffic = TrafficCounts::Current();
+    auto kinds = [](const TrafficCounts::PerKind& kind) {
+        return TrafficFigures::PerKind{kind.cars, kind.bikes, kind.walkers};
+    };
+    report.traffic = {kinds(traffic.spawned), kinds(traffic.removed), kinds(traffic.max_alive),
+                      traffic.stuck,          traffic.overlaps,       traffic.train_hits};
     if (autopilot) {
         report.autopilot = autopilot->Summary();
         const AutopilotSummary& summary = report.autopilot;

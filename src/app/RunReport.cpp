@@ -164,6 +164,12 @@ std::string RunReport::ToJson() const {
         activated.push_back({{"name", activation.name}, {"at_s", activation.at_s}});
     }
     json["scenes"] = activated;
+    auto kinds = [](const TrafficFigures::PerKind& kind) {
+        return nlohmann::ordered_json{{"cars", kind.cars}, {"bikes", kind.bikes}, {"walkers", kind.walkers}};
+    };
+    json["traffic"] = {{"spawned", kinds(traffic.spawned)},     {"removed", kinds(traffic.removed)},
+                       {"max_alive", kinds(traffic.max_alive)}, {"stuck", traffic.stuck},
+                       {"overlaps", traffic.overlaps},          {"train_hits", traffic.train_hits}};
     if (autopilot.enabled) {
         json["autopilot"] = AutopilotJson(autopilot);
     }

@@ -113,6 +113,22 @@ struct SceneActivation {
     bool operator==(const SceneActivation&) const = default;
 };
 
+/// What the road users did over the run: how many came and went, the most alive at once, and the faults the
+/// traffic watched for (no progress while nothing held them, bodies inside each other, hits by a train).
+struct TrafficFigures {
+    struct PerKind {
+        int cars = 0;
+        int bikes = 0;
+        int walkers = 0;
+    };
+    PerKind spawned;
+    PerKind removed;
+    PerKind max_alive;
+    int stuck = 0;
+    int overlaps = 0;
+    int train_hits = 0;
+};
+
 /// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),
 /// how long it took, and the progress the save held at the end.
 struct RunReport {
@@ -130,6 +146,7 @@ struct RunReport {
     /// Every scene activated, in order, the first one included.
     std::vector<SceneActivation> scenes;
     AutopilotSummary autopilot;
+    TrafficFigures traffic;
 
     std::string ToJson() const;
 };

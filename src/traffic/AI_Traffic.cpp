@@ -1,6 +1,29 @@
 #include "traffic/AI_Traffic.h"
 
+#include "platform/core/FrameCosts.h"
+#include "platform/core/ObjectPool.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "store/Level.h"
+#include "store/SessionFlags.h"
+#include "traffic/AI_Car.h"
+#include "traffic/TrafficCounts.h"
+
+#include <algorithm>
+#include <string>
+
 namespace rh {
+
+namespace {
+
+constexpr const char* kPoolName = "Traffic";
+constexpr int kCarTemplates = 9;
+
+} // namespace
 
 void AI_Traffic::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
                     bool m_allowTrucks) {
@@ -10,6 +33,244 @@ void AI_Traffic::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, f
     minimumDistance = minDist;
     maximumDistance = maxDist;
     allow_trucks = false;
+    switch (Level::GetDeviceRange()) {
+    case -1:
+        maxCars = 5;
+        break;
+    case 0:
+    case 1:
+    case 2:
+        maxCars = 10;
+        break;
+    case 3:
+        maxCars = 15;
+        break;
+    default:
+        break; // the top tier keeps the scene's value
+    }
+    SpawnAroundPlayer();
+}
+
+bool AI_Traffic::Candidate(const Waypoint& node, float lo, float hi) const {
+    const Waypoint* next = node.First();
+    if (next == nullptr || !player) {
+        return false;
+    }
+    const Vector3 focus = player->transform().Position();
+    const float d = glm::length(node.Position() - focus);
+    const float d2 = glm::length(next->Position() - focus);
+    const int coin = Random::Range(0, 2);
+    if (!(d > lo && d < hi)) {
+        return false;
+    }
+    // Coin 0: the road leads away from the camera; coin 1: towards it.
+    return coin == 0 ? d2 > d : d > d2;
+}
+
+void AI_Traffic::SpawnAroundPlayer() {
+    const CostScope cost("placing cars");
+    for (const Ref<Waypoint>& entry : waypoints) {
+        if (totalCars >= maxCars) {
+            break;
+        }
+        Waypoint* node = entry.Get();
+        if (node == nullptr || node->waypoints_next.empty()) {
+            continue;
+        }
+        if (Candidate(*node, 15.0f, 50.0f) && !CheckSomethingNear(node->transform(), node->highway_start)) {
+            Spawn(*node);
+        }
+    }
+}
+
+void AI_Traffic::LateUpdate() {
+    const float now = Time::time();
+    if (now - last_update > 2.0f) {
+        last_update = now;
+        MyUpdate();
+    }
+    if (now - last_watch_ >= 1.0f) {
+        last_watch_ = now;
+        Watch();
+    }
+}
+
+void AI_Traffic::MyUpdate() {
+    if (SessionFlags::paused || totalCars >= maxCars || !player) {
+        return;
+    }
+    const CostScope cost("placing cars");
+    const int count = static_cast<int>(waypoints.size());
+    for (int i = 0; i < count; ++i) {
+        if (totalCars >= maxCars) {
+            break;
+        }
+        Waypoint* node = waypoints[static_cast<std::size_t>(i)].Get();
+        if (node == nullptr || node->waypoints_next.empty()) {
+            continue;
+        }
+        if (Candidate(*node, minimumDistance, maximumDistance) &&
+            !CheckSomethingNear(node->transform(), node->highway_start)) {
+            Spawn(*node);
+        }
+        // Look at one node in four to ten, at offsets that differ from pass to pass.
+        const int k = Random::Range(3, 10);
+        if (i + k < count - 1) {
+            i += k;
+        }
+    }
+}
+
+bool AI_Traffic::CheckSomethingNear(const Transform& w, bool highway) const {
+    const float radius = highway ? 30.0f : 15.0f;
+    for (Collider* collider : Physics::OverlapSphere(w.Position(), radius)) {
+        if (collider->gameObject().CompareTag("Traffic")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AI_Traffic::Spawn(Waypoint& curr_wp) {
+    Waypoint* next = curr_wp.First();
+    if (next == nullptr) {
+        return;
+    }
+    ++totalCars;
+    Transform& node = curr_wp.transform();
+    node.LookAt(next->Position());
+    const std::string path = "traffic" + std::to_string(Random::Range(0, kCarTemplates));
+    GameObject* car =
+        ObjectPool::Get(kPoolName).Spawn(path, node.Position() + Vector3(0.0f, 0.2f, 0.0f), node.Rotation());
+    AI_Car* driver = car != nullptr ? car->GetComponent<AI_Car>() : nullptr;
+    if (driver == nullptr) {
+        --totalCars;
+        if (car != nullptr) {
+            ObjectPool::Get(kPoolName).Despawn(car);
+        }
+        return;
+    }
+    driver->Initiate(this, &curr_wp, player ? &player->transform() : nullptr, false);
+    TrafficCounts& counts = TrafficCounts::Current();
+    ++counts.spawned.cars;
+    counts.max_alive.cars = std::max(counts.max_alive.cars, totalCars);
+}
+
+void AI_Traffic::DecreaseCars() {
+    --totalCars;
+}
+
+void AI_Traffic::CarRemoved(AI_Car& car) {
+    (void)car;
+    DecreaseCars();
+    ++TrafficCounts::Current().removed.cars;
+}
+
+std::vector<AI_Car*> AI_Traffic::LiveCars() const {
+    std::vector<AI_Car*> cars;
+    for (GameObject* instance : ObjectPool::Get(kPoolName).SpawnedInstances()) {
+        if (AI_Car* car = instance->GetComponent<AI_Car>(); car != nullptr && car->go) {
+            cars.push_back(car);
+        }
+    }
+    return cars;
+}
+
+void AI_Traffic::KillAllCars() {
+    for (AI_Car* car : LiveCars()) {
+        car->KillMe();
+    }
+}
+
+void AI_Traffic::ChangeTarget(Transform* p) {
+    player = p != nullptr ? &p->gameObject() : nullptr;
+    for (AI_Car* car : LiveCars()) {
+        car->player = p;
+    }
+}
+
+bool AI_Traffic::IsNight() const {
+    return main ? main->IsNight() : false;
+}
+
+// Once a second: cars that make no progress while nothing holds them, and cars whose bodies meet another's or a
+// building's. Each case counts once, when it begins.
+void AI_Traffic::Watch() {
+    const float now = Time::time();
+    const std::vector<AI_Car*> cars = LiveCars();
+    std::erase_if(progress_, [](const Progress& entry) { return !entry.car || !entry.car->go; });
+    auto blocked_by_each_other = [](const AI_Car& car) {
+        for (const Ref<Collider>& entry : car.obstacles_in_front) {
+            const Collider* other = entry.Get();
+            const AI_Car* ahead = other != nullptr ? other->gameObject().GetComponentInParent<AI_Car>() : nullptr;
+            if (ahead == nullptr) {
+                continue;
+            }
+            for (const Ref<Collider>& back : ahead->obstacles_in_front) {
+                if (back && back->transform().IsChildOf(car.transform())) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (AI_Car* car : cars) {
+        const Vector3 at = car->transform().Position();
+        auto found = std::find_if(progress_.begin(), progress_.end(),
+                                  [car](const Progress& entry) { return entry.car.Get() == car; });
+        if (found == progress_.end()) {
+            progress_.push_back({car, at, now, false});
+            continue;
+        }
+        if (glm::length(at - found->at) > 2.0f) {
+            *found = {car, at, now, false};
+        } else if (SessionFlags::paused || (car->IsHeld() && !blocked_by_each_other(*car))) {
+            found->since = now;
+        } else if (now - found->since >= 60.0f && !found->counted) {
+            found->counted = true;
+            ++TrafficCounts::Current().stuck;
+        }
+    }
+
+    std::vector<std::pair<const AI_Car*, const AI_Car*>> overlapping;
+    std::vector<RoadBox> bodies;
+    bodies.reserve(cars.size());
+    for (const AI_Car* car : cars) {
+        const auto* body = car->gameObject().GetComponent<BoxCollider>();
+        bodies.push_back(body != nullptr ? RoadBox::Of(*body) : RoadBox{car->transform().Position(), Vector3(0.0f)});
+    }
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        for (std::size_t j = i + 1; j < cars.size(); ++j) {
+            // A few centimetres of give: bodies that merely touch are not inside each other.
+            if (bodies[i].Overlaps(bodies[j], 0.05f)) {
+                overlapping.emplace_back(std::min(cars[i], cars[j]), std::max(cars[i], cars[j]));
+            }
+        }
+        for (const RoadBox& building : building_boxes) {
+            const Vector3 d = building.center - bodies[i].center;
+            if (d.x * d.x + d.z * d.z < 2500.0f && bodies[i].Overlaps(building, 0.05f)) {
+                overlapping.emplace_back(cars[i], nullptr);
+                break;
+            }
+        }
+    }
+    for (const auto& pair : overlapping) {
+        if (std::find(overlapping_.begin(), overlapping_.end(), pair) == overlapping_.end()) {
+            ++TrafficCounts::Current().overlaps;
+        }
+    }
+    overlapping_ = std::move(overlapping);
+}
+
+std::vector<Vector3> AI_Traffic::GetPathPoints(bool local) const {
+    std::vector<Vector3> points;
+    points.reserve(waypoints.size());
+    for (const Ref<Waypoint>& node : waypoints) {
+        if (node) {
+            points.push_back(local ? node->transform().LocalPosition() : node->Position());
+        }
+    }
+    return points;
 }
 
 } // namespace rh

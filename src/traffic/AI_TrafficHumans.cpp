@@ -10,6 +10,7 @@
 #include "store/Level.h"
 #include "store/SessionFlags.h"
 #include "traffic/AI_Human.h"
+#include "traffic/TrafficCounts.h"
 
 #include <algorithm>
 
@@ -114,12 +115,16 @@ void AI_TrafficHumans::Spawn(const Vector3& spawn_pos, const Vector3& wp_0, cons
     ++totalHumans;
     ++spawned;
     max_alive = std::max(max_alive, totalHumans);
+    TrafficCounts& counts = TrafficCounts::Current();
+    ++counts.spawned.walkers;
+    counts.max_alive.walkers = std::max(counts.max_alive.walkers, totalHumans);
     human->Initiate(this, wp_0, wp_1, player ? &player->transform() : nullptr);
 }
 
 void AI_TrafficHumans::DecreaseCars() {
     --totalHumans;
     ++removed;
+    ++TrafficCounts::Current().removed.walkers;
 }
 
 std::vector<AI_Human*> AI_TrafficHumans::LiveHumans() const {

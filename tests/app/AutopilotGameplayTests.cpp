@@ -13,6 +13,7 @@
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "traffic/TrafficCounts.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 
@@ -125,6 +126,31 @@ TEST(AutopilotGameplay, RichestDeviceRangeLoadsTheFarHalfAndDelivers) {
 
     ASSERT_NO_FATAL_FAILURE(DeliverTheNearestFreightJob(scene));
     EXPECT_NE(SceneManager::GetSceneByName("MapB"), nullptr);
+    Preferences::Reset();
+}
+
+// At the richest device range the cars fill the streets around the camera while the autopilot plays: some come
+// and go, none stands still with nothing holding it, and none drives into another or into a building.
+TEST(AutopilotGameplay, CarsDriveTheCityStreetsWithoutGettingStuckOrRunningIntoAnything) {
+    TestScene scene(25);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    Level::SetFirstTimeTutorial(1);
+    Level::SetDeviceRange(3);
+    TrafficCounts::Reset();
+    SceneManager::LoadScene("Gameplay");
+    Autopilot pilot({.job_city = {},
+                     .cargo = AutopilotOptions::Cargo::Freight,
+                     .pick = AutopilotOptions::Pick::Nearest,
+                     .stall_seconds = 120.0f});
+    Play(
+        scene, pilot, [] { return false; }, 3 * kMinute);
+    const TrafficCounts& traffic = TrafficCounts::Current();
+    EXPECT_GT(traffic.spawned.cars, 15);
+    EXPECT_GT(traffic.removed.cars, 0);
+    EXPECT_EQ(traffic.max_alive.cars, 15);
+    EXPECT_EQ(traffic.stuck, 0);
+    EXPECT_EQ(traffic.overlaps, 0);
     Preferences::Reset();
 }
 

@@ -79,12 +79,13 @@ RunReport SampleReport() {
     report.coins = 1200;
     report.xp = 450;
     report.scenes = {{"Intro", 0.0}, {"MainMenu", 2.5}};
+    report.traffic = {{40, 3, 0}, {31, 2, 0}, {15, 2, 0}, 1, 2, 3};
     return report;
 }
 
 TEST(RunReport, JsonHoldsEveryField) {
     const nlohmann::json json = nlohmann::json::parse(SampleReport().ToJson());
-    EXPECT_EQ(json.size(), 12u);
+    EXPECT_EQ(json.size(), 13u);
     EXPECT_EQ(json.at("version"), "9.8.7");
     EXPECT_EQ(json.at("scene"), "Test");
     EXPECT_EQ(json.at("seed").get<std::uint32_t>(), 4294967295u);
@@ -100,6 +101,10 @@ TEST(RunReport, JsonHoldsEveryField) {
     EXPECT_EQ(json.at("xp"), 450);
     EXPECT_EQ(json.at("scenes"), nlohmann::json::parse(R"([{"name": "Intro", "at_s": 0.0},
                                                            {"name": "MainMenu", "at_s": 2.5}])"));
+    EXPECT_EQ(json.at("traffic"), nlohmann::json::parse(R"({"spawned": {"cars": 40, "bikes": 3, "walkers": 0},
+                                                            "removed": {"cars": 31, "bikes": 2, "walkers": 0},
+                                                            "max_alive": {"cars": 15, "bikes": 2, "walkers": 0},
+                                                            "stuck": 1, "overlaps": 2, "train_hits": 3})"));
 }
 
 // The record counts every slow frame but keeps only the ten slowest, each with the work that ran in it.
@@ -150,7 +155,7 @@ TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
     report.autopilot.stalls = {{.at_s = 480.0, .phase = "backing onto the wagons", .detail = "no progress"}};
 
     const nlohmann::json json = nlohmann::json::parse(report.ToJson());
-    EXPECT_EQ(json.size(), 13u);
+    EXPECT_EQ(json.size(), 14u);
     const nlohmann::json& autopilot = json.at("autopilot");
     EXPECT_DOUBLE_EQ(autopilot.at("simulated_s").get<double>(), 610.5);
     ASSERT_EQ(autopilot.at("jobs").size(), 2u);

@@ -290,8 +290,11 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     ui_listener.SetEnabled(false);
     weather.AddComponent<WeatherSystem>();
     sun.AddComponent<Light>();
-    traffic.AddComponent<AI_Traffic>();
-    bikes.AddComponent<AI_TrafficBikes>();
+    auto& car_traffic = traffic.AddComponent<AI_Traffic>();
+    car_traffic.waypoints.assign(world.car_spawns.begin(), world.car_spawns.end());
+    car_traffic.building_boxes = world.building_boxes;
+    auto& bike_traffic = bikes.AddComponent<AI_TrafficBikes>();
+    bike_traffic.waypoints.assign(world.bike_spawns.begin(), world.bike_spawns.end());
     walkers.AddComponent<AI_TrafficHumans>();
     // A scene without the far half's scenery still loads it additively on the better device ranges.
     if (!SceneManager::IsRegistered("MapB")) {

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "traffic/RoadBox.h"
 
 #include <array>
 #include <string>
@@ -20,6 +21,7 @@ class Slider;
 class StationCheck;
 class TrainStation;
 class UIJob;
+class Waypoint;
 
 /// What a gameplay scene's world offers the session: everything that is placed along the line. The rig builds
 /// the rest (camera, interface, panels and controls, sounds, pause menu, intro, minimap, services) around it.
@@ -53,6 +55,11 @@ struct GameplayWorld {
     GameObject* nav_surface = nullptr;
     /// The half-extent of the world in x and z, for the large map's camera.
     float world_half_extent = 5000.0f;
+    /// The road nodes the car and the bike spawner may place vehicles at, in the order their passes visit them.
+    std::vector<Waypoint*> car_spawns;
+    std::vector<Waypoint*> bike_spawns;
+    /// The buildings the cars must keep out of (for the run's traffic figures).
+    std::vector<RoadBox> building_boxes;
 };
 
 /// What the rig built, for the code that drives the session from outside (the autopilot, tests).

@@ -7,6 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshLibrary.h"
+#include "traffic/CheckLane.h"
+#include "traffic/Lane.h"
 
 #include <cmath>
 
@@ -243,7 +245,8 @@ void BuildLevelCrossings(Transform& root, const CityDescription& cities, const s
 void BuildLanesAndMarkers(Transform& root, const CityDescription& cities) {
     for (std::size_t i = 0; i < cities.lanes.size(); ++i) {
         GameObject& lane = AddVolume(root, "Lane_" + std::to_string(i), cities.lanes[i].volume, "Untagged");
-        AddVolume(lane.transform(), "CheckLane", cities.lanes[i].check_volume, "start_lane_check");
+        GameObject& check = AddVolume(lane.transform(), "CheckLane", cities.lanes[i].check_volume, "start_lane_check");
+        check.AddComponent<CheckLane>().lane = &lane.AddComponent<Lane>();
     }
     for (std::size_t i = 0; i < cities.markers.size(); ++i) {
         const MarkerVolume& marker = cities.markers[i];

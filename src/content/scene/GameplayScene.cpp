@@ -3,6 +3,7 @@
 #include "content/scene/CitySceneBuilder.h"
 #include "content/scene/RailSceneBuilder.h"
 #include "content/scene/RailSceneMeshes.h"
+#include "content/scene/RoadSceneBuilder.h"
 #include "content/scene/SceneryBuilder.h"
 #include "content/scene/StreetLifeBuilder.h"
 #include "content/world/WorldLoader.h"
@@ -60,10 +61,12 @@ struct GameplayBuild {
     std::shared_ptr<const WorldDescription> world;
     const TerrainMeshes* terrain;
     RailSceneObjects rail;
+    RoadSceneObjects roads;
     GameplayRig rig;
 };
 
-GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const WorldDescription& world) {
+GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const RoadSceneObjects& roads,
+                              const WorldDescription& world) {
     GameplayWorld gameplay;
     gameplay.stations = rail.stations;
     gameplay.wagon_spawns = rail.wagon_spawns;
@@ -80,6 +83,15 @@ GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const WorldDescripti
     gameplay.guide_line_tutorial = rail.guide_line_tutorial;
     gameplay.nav_surface = rail.nav_surface;
     gameplay.world_half_extent = world.rail.world_half_extent;
+    gameplay.car_spawns = roads.car_spawns;
+    gameplay.bike_spawns = roads.bike_spawns;
+    for (const Building& building : world.cities.buildings) {
+        if (!building.extra) {
+            gameplay.building_boxes.push_back({building.position + Vector3(0.0f, building.height * 0.5f, 0.0f),
+                                               Vector3(building.size.x, building.height, building.size.y) * 0.5f,
+                                               building.yaw_degrees});
+        }
+    }
     return gameplay;
 }
 
@@ -97,10 +109,15 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
     run("building the road surfaces", [build, &world] { AddRoadNavColliders(*build->rail.nav_surface, world.cities); });
     run("placing the deer",
         [build, &world] { PlaceDeer(build->scene.CreateGameObject("Wildlife").transform(), world.scenery); });
+    run("building the road network",
+        [build, &world] { build->roads = BuildRoadNetwork(build->scene, world.cities.roads); });
+    run("building the road ground", [build, &world] { AddRoadGround(*build->roads.root, world.cities.ribbons); });
+    run("building the land under the lanes",
+        [build, &world] { AddLaneLand(*build->roads.root, world.cities.roads, world.cities.ribbons, world.scenery); });
     // The session's part stays the last, so the scene wakes in the frame its session appears: code outside the
     // scene looks the session up by name.
     run("building the session", [build, &world] {
-        build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, world));
+        build->rig = BuildGameplayRig(GameplayWorldOf(build->rail, build->roads, world));
         GameObject* walkers = build->rig.Object("AI_TrafficHumans");
         if (auto* spawner = walkers != nullptr ? walkers->GetComponent<AI_TrafficHumans>() : nullptr) {
             WireWalkers(*spawner, world.cities);

@@ -15,6 +15,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/weather/WeatherSystem.h"
 #include "session/MainGameplay.h"
+#include "traffic/AI_Traffic.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -30,8 +31,8 @@ namespace rh {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kViewNames = {"start",  "city",   "station", "junction", "bridge",
-                                                         "tunnel", "desert", "snow",    "garage",   "night"};
+constexpr std::array<std::string_view, 11> kViewNames = {"start",  "city", "station", "junction", "bridge", "tunnel",
+                                                         "desert", "snow", "garage",  "night",    "traffic"};
 
 // The passenger set shown at a platform, and the station it stands at: city 1's platform is clear of the starting
 // train and of the first job, which are about city 0.
@@ -128,6 +129,54 @@ ViewShot CityShot(const City& city) {
     const Vector3 entry = ground + city.axis_x * street;
     return ViewShot{entry - city.axis_z * 25.0f + kUp * 22.0f,
                     entry + city.axis_z * (city.Extent().y * 0.6f) + kUp * 5.0f};
+}
+
+// Down a street of city 0 from behind and above a car's lane: the spawn node nearest the grid's middle.
+std::optional<ViewShot> TrafficShot(const WorldDescription& world) {
+    const RoadNetwork& roads = world.cities.roads;
+    if (world.cities.cities.empty()) {
+        return std::nullopt;
+    }
+    const City& city = world.cities.cities.front();
+    const Vector2 extent = city.Extent();
+    const Vector3 middle = city.origin + city.axis_x * (extent.x * 0.5f) + city.axis_z * (extent.y * 0.5f);
+    const RoadNode* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (int index : roads.car_spawns) {
+        const RoadNode& node = roads.nodes[static_cast<std::size_t>(index)];
+        const Vector3 off = node.position - middle;
+        const float d = std::hypot(off.x, off.z);
+        if (!node.next.empty() && !node.highway_start && d < nearest) {
+            nearest = d;
+            best = &node;
+        }
+    }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    const Vector3 forward = Flat(roads.nodes[static_cast<std::size_t>(best->next.front())].position - best->position);
+    return ViewShot{best->position - forward * 16.0f - RightOf(forward) * 3.0f + kUp * 7.0f,
+                    best->position + forward * 22.0f + kUp * 1.0f};
+}
+
+// Cars on the street in view: the spawner's cars start there, around the view's camera.
+void FillTrafficView(const ViewShot& shot, Camera& camera) {
+    GameObject* object = GameObject::Find("AI_Traffic");
+    AI_Traffic* traffic = object != nullptr ? object->GetComponent<AI_Traffic>() : nullptr;
+    if (traffic == nullptr) {
+        return;
+    }
+    traffic->KillAllCars();
+    traffic->ChangeTarget(&camera.transform());
+    for (const Ref<Waypoint>& node : traffic->waypoints) {
+        if (traffic->totalCars >= traffic->maxCars) {
+            break;
+        }
+        if (node && !node->waypoints_next.empty() && glm::length(node->Position() - shot.subject) < 70.0f &&
+            !traffic->CheckSomethingNear(node->transform(), node->highway_start)) {
+            traffic->Spawn(*node);
+        }
+    }
 }
 
 std::optional<ViewShot> StationShot(const RailDescription& rail, int station_id) {
@@ -314,6 +363,8 @@ std::optional<ViewShot> ComputeView(std::string_view name, const WorldDescriptio
         shot = StretchShot(world, RailStretchKind::Desert);
     } else if (name == "snow") {
         shot = StretchShot(world, RailStretchKind::Snow);
+    } else if (name == "traffic") {
+        shot = TrafficShot(world);
     } else if (name == "garage") {
         // The garage camera's own line of sight, at the showroom train.
         const Vector3 forward = Forward(rail.garage_cam);
@@ -362,6 +413,9 @@ Camera* ApplyView(std::string_view name) {
         SetNight(main);
     }
     PlaceCamera(*camera, *shot);
+    if (name == "traffic") {
+        FillTrafficView(*shot, *camera);
+    }
     return camera;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "traffic/AI_Car.h"
 #include "traffic/CarColor.h"
 
 #include <string>
@@ -44,7 +45,7 @@ void AddWheels(GameObject& car, const CarFigure& figure) {
         {"wheel_coll_rr", "wheel_rr", nullptr, 1.0f, -z},
     };
     for (const auto& wheel : wheels) {
-        Wheel(car, wheel.collider, Vector3(wheel.side * x, 0.0f, wheel.along), r, share);
+        Wheel(car, wheel.collider, Vector3(wheel.side * x, 0.0f, wheel.along), r, share).rollingResistance = 0.0f;
         GameObject& pivot = Mount(car, wheel.pivot, Vector3(wheel.side * x, r, wheel.along));
         GameObject& drawn = wheel.mesh != nullptr ? Mount(pivot, wheel.mesh, Vector3(0.0f)) : pivot;
         drawn.transform().SetLocalScale(Vector3(r));
@@ -83,6 +84,35 @@ T* ComponentNamed(GameObject& root, const std::string& name) {
     return found != nullptr ? found->GetComponent<T>() : nullptr;
 }
 
+// The driver's references are the template's own parts; the lamps start switched off.
+void WireDriver(GameObject& car) {
+    const CarRig rig = CarRigOf(car);
+    auto& driver = car.AddComponent<AI_Car>();
+    driver.rigidbody = rig.rigidbody;
+    driver.shadow = rig.shadow;
+    driver.wheel_fl = rig.wheel_fl;
+    driver.wheel_fr = rig.wheel_fr;
+    driver.wheel_fl_steerable = rig.wheel_fl_steerable;
+    driver.wheel_fr_steerable = rig.wheel_fr_steerable;
+    driver.wheel_rl = rig.wheel_rl;
+    driver.wheel_rr = rig.wheel_rr;
+    driver.wheel_coll_fl = rig.wheel_coll_fl;
+    driver.wheel_coll_fr = rig.wheel_coll_fr;
+    driver.engine_sound = rig.engine_sound;
+    driver.trailer_spawn = rig.trailer_spawn;
+    driver.front_trigger = rig.front_trigger;
+    driver.farL = rig.farL;
+    driver.farR = rig.farR;
+    driver.poz_spate0 = rig.poz_spate0;
+    driver.poz_spate1 = rig.poz_spate1;
+    driver.stop0 = rig.stop0;
+    driver.stop1 = rig.stop1;
+    driver.blinkers_left = rig.blinkers_left;
+    driver.blinkers_right = rig.blinkers_right;
+    // Another car close ahead makes an oncoming driver flash.
+    driver.layermaskFLash = 1u << kCarLayer;
+}
+
 } // namespace
 
 std::string CarTemplatePath(int index) {
@@ -103,7 +133,8 @@ GameObject& BuildCar(const CarFigure& figure, const Color& paint) {
     car.SetLayer(kCarLayer);
     auto& body = car.AddComponent<RigidBody>();
     body.mass = figure.mass;
-    body.drag = 0.05f;
+    // The driver imposes the speed every physics step; air drag and rolling losses would only hold it under.
+    body.drag = 0.0f;
     body.angularDrag = 0.5f;
     body.SetCenterOfMass(Vector3(0.0f, 0.1f, 0.0f));
     auto& lower = car.AddComponent<BoxCollider>();
@@ -138,6 +169,7 @@ GameObject& BuildCar(const CarFigure& figure, const Color& paint) {
     EngineSound(car, CarEngineClip());
     Mount(car, "trailer_spawn", Vector3(0.0f, figure.ride + 0.25f, -figure.length * 0.5f - 0.3f));
     Shadow(car, figure.width + 0.3f, figure.length + 0.3f);
+    WireDriver(car);
     return car;
 }
 

@@ -160,7 +160,7 @@ struct LevelCrossing {
 };
 
 /// A lane a car may have to find free before it goes on, with its check volume ("start_lane_check").
-struct Lane {
+struct LaneArea {
     BoxVolume volume;
     BoxVolume check_volume;
 };
@@ -208,7 +208,7 @@ struct CityDescription {
     std::vector<PedestrianCrossing> pedestrian_crossings;
     std::vector<Barrier> barriers;
     std::vector<LevelCrossing> level_crossings;
-    std::vector<Lane> lanes;
+    std::vector<LaneArea> lanes;
     std::vector<MarkerVolume> markers;
     /// Indices of the two cities the highway joins (-1: none).
     int highway_from = -1;

@@ -102,7 +102,7 @@ void AddHighwayMarkers(const StreetPlan& plan, const StreetPlan::Junction& junct
             continue;
         }
         const float width = WidthOf(plan, arm);
-        Lane lane;
+        LaneArea lane;
         lane.volume = VolumeAt(junction.center, Vector3(width, 3.0f, width), arm.direction);
         const Vector3 stop = out.roads.nodes[static_cast<std::size_t>(arm.approach)].position;
         lane.check_volume = VolumeAt(stop + arm.direction * 20.0f, Vector3(kLaneWidth, 3.0f, 5.0f), -arm.direction);

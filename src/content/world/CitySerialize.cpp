@@ -130,7 +130,7 @@ std::string SerializeCities(const CityDescription& cities) {
         }
         w.Path(l.scenic_track).End();
     }
-    for (const Lane& l : cities.lanes) {
+    for (const LaneArea& l : cities.lanes) {
         w.Key("lane").Box(l.volume).Box(l.check_volume).End();
     }
     for (const MarkerVolume& m : cities.markers) {

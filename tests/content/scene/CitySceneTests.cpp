@@ -14,6 +14,8 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/TestScene.h"
+#include "traffic/CheckLane.h"
+#include "traffic/Lane.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,19 @@ TEST_F(CityScene, RoadPlacesCarryTheirTaggedTriggerVolumes) {
     EXPECT_EQ(train->Tag(), "train");
     ASSERT_NE(train->GetComponent<RigidBody>(), nullptr);
     EXPECT_TRUE(train->GetComponent<RigidBody>()->isKinematic);
+    // Each lane's check volume names its lane.
+    ASSERT_FALSE(World().cities.lanes.empty());
+    for (std::size_t i = 0; i < World().cities.lanes.size(); ++i) {
+        GameObject* lane = GameObject::Find("Lane_" + std::to_string(i));
+        ASSERT_NE(lane, nullptr) << i;
+        ASSERT_NE(lane->GetComponent<Lane>(), nullptr) << i;
+        EXPECT_FALSE(lane->GetComponent<Lane>()->occupied);
+        BoxCollider* check = volume(lane, "CheckLane");
+        ASSERT_NE(check, nullptr) << i;
+        EXPECT_EQ(check->gameObject().Tag(), "start_lane_check");
+        ASSERT_NE(check->gameObject().GetComponent<CheckLane>(), nullptr) << i;
+        EXPECT_EQ(check->gameObject().GetComponent<CheckLane>()->lane.Get(), lane->GetComponent<Lane>());
+    }
     std::map<std::string, int> markers;
     for (const MarkerVolume& marker : World().cities.markers) {
         ++markers[marker.tag];

@@ -1,6 +1,8 @@
 #include "content/rig/GameplayRig.h"
+#include "content/scene/ContentLayers.h"
 #include "content/scene/GameplayScene.h"
 #include "content/traffic/TrafficTemplatesRegistry.h"
+#include "content/traffic/WalkerTemplates.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "content/world/SceneryGenerator.h"
 #include "content/world/WorldLoader.h"
@@ -12,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/spline/SplineFollower.h"
@@ -31,6 +34,8 @@
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 #include "traffic/AI_Human.h"
+#include "traffic/AI_Traffic.h"
+#include "traffic/AI_TrafficBikes.h"
 #include "traffic/AI_TrafficHumans.h"
 #include "traffic/Deer.h"
 #include "train/LastPosSpawnPoint.h"
@@ -229,6 +234,47 @@ TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(surface->GetComponent<NavMeshSurface>(), nullptr);
     EXPECT_NE(surface->GetComponent<NavMeshSurface>()->nav_mesh, nullptr);
+    // The car and the bike spawner hold the road network's spawn nodes, in the world's order.
+    const auto* cars = GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
+    const auto* bikes = GameObject::Find("AI_TrafficBike")->GetComponent<AI_TrafficBikes>();
+    const RoadNetwork& roads = world_->cities.roads;
+    ASSERT_EQ(cars->waypoints.size(), roads.car_spawns.size());
+    ASSERT_EQ(bikes->waypoints.size(), roads.bike_spawns.size());
+    for (std::size_t i = 0; i < cars->waypoints.size(); ++i) {
+        ASSERT_TRUE(cars->waypoints[i]) << i;
+        EXPECT_LT(glm::length(cars->waypoints[i]->Position() -
+                              roads.nodes[static_cast<std::size_t>(roads.car_spawns[i])].position),
+                  1e-3f);
+    }
+    for (std::size_t i = 0; i < bikes->waypoints.size(); ++i) {
+        ASSERT_TRUE(bikes->waypoints[i]) << i;
+        EXPECT_FALSE(bikes->waypoints[i]->waypoints_next.empty());
+    }
+}
+
+// The wheels of a road user find solid ground under every node of the road network and halfway to each successor
+// (where roads cross terrain tiles' seams too): the road surface or the land, right under the lane's height.
+TEST_F(GameplaySceneTest, EveryRoadNodeAndTheWayToItsSuccessorsStandsOnSolidGround) {
+    Build();
+    const RoadNetwork& roads = world_->cities.roads;
+    const std::uint32_t ground = (1u << ContentLayers::kRoads) | (1u << ContentLayers::kTerrain);
+    int probes = 0;
+    auto expect_ground = [&](const Vector3& at, std::size_t node) {
+        RaycastHit hit;
+        ++probes;
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0.0f, 3.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 6.0f, ground, &hit))
+            << "nothing under node " << node << " near " << at.x << ", " << at.z;
+        EXPECT_NEAR(hit.point.y, at.y, 0.5f) << "node " << node;
+        EXPECT_FALSE(hit.collider->isTrigger);
+    };
+    for (std::size_t i = 0; i < roads.nodes.size(); ++i) {
+        const RoadNode& node = roads.nodes[i];
+        expect_ground(node.position, i);
+        for (int next : node.next) {
+            expect_ground((node.position + roads.nodes[static_cast<std::size_t>(next)].position) * 0.5f, i);
+        }
+    }
+    EXPECT_GT(probes, 1000);
 }
 
 // From the start with the power full on, the locomotive runs through the line's zones in their order along the
@@ -575,7 +621,8 @@ TEST_F(GameplaySceneTest, WalkersSpawnAndWalkTheSidewalksOnDeviceRangeThree) {
         const Vector3 ab = segment->b - segment->a;
         const float f = std::clamp(glm::dot(p - segment->a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
         EXPECT_LT(glm::length(segment->a + ab * f - p), 1.0f) << "a walker left its sidewalk";
-        EXPECT_LT(glm::length(p - camera), walker.despawn_distance);
+        // Placed inside the removal distance; one may have walked a little past it before its next check.
+        EXPECT_LT(glm::length(p - camera), walker.despawn_distance + 2.0f * kWalkerSpeed * 2.0f);
     }
     EXPECT_EQ(spawner.spawned, spawner.totalHumans + spawner.removed);
 }

@@ -11,6 +11,8 @@
 #include "platform/weather/WeatherSystem.h"
 #include "store/Level.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Car.h"
+#include "traffic/AI_Traffic.h"
 #include "train/Vagon.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,14 @@ TEST_F(ViewPointsTest, EveryViewHoldsTheCameraNearItsSubjectAboveTheGround) {
 
         if (name == "station") {
             EXPECT_EQ(WagonSetsNear(shot->subject, 40.0f), 1);
+        }
+        if (name == "traffic") {
+            const auto* traffic = GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
+            int driving = 0;
+            for (const AI_Car* car : traffic->LiveCars()) {
+                driving += glm::length(car->transform().Position() - shot->subject) < 80.0f ? 1 : 0;
+            }
+            EXPECT_GE(driving, 3);
         }
         if (name == "night") {
             ASSERT_NE(WeatherSystem::Active(), nullptr);

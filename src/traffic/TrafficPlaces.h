@@ -1,0 +1,36 @@
+#pragma once
+
+namespace rh {
+
+class GameObject;
+
+/// What a road user reads of a traffic signal's head (found on the head's volume object): green or yellow.
+class TrafficSignal {
+public:
+    virtual bool IsOn() const = 0;
+
+protected:
+    ~TrafficSignal() = default;
+};
+
+/// What a road user reads of a level crossing (found on its stop volume's parent): open to road traffic.
+class TrafficCrossing {
+public:
+    virtual bool TrafficGo() const = 0;
+
+protected:
+    ~TrafficCrossing() = default;
+};
+
+/// A give-way point (found on its volumes' parent): cars on the priority road register at its control volume;
+/// a car on the minor road waits at its stop volume until the point reports busy.
+class TrafficGiveWay {
+public:
+    virtual void CarEntered(GameObject& car) = 0;
+    virtual bool IsBusy() const = 0;
+
+protected:
+    ~TrafficGiveWay() = default;
+};
+
+} // namespace rh
