@@ -324,7 +324,7 @@ void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, 
 
     // A lifting barrier on each approach, pivoting at the kerb with its boom over the lane.
     for (float side : {1.0f, -1.0f}) {
-        Barrier boom;
+        RoadBarrier boom;
         boom.position = crossing.center - along * (7.0f * side) + right * (side * (kSpurWidth * 0.5f + 0.6f));
         boom.yaw_degrees = YawOf(-right * side);
         boom.is_gate = false;
@@ -339,7 +339,7 @@ void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, 
     out.level_crossings.push_back(std::move(crossing));
 
     // The yard gate at the spur's end: bikes open it from its volume.
-    Barrier gate;
+    RoadBarrier gate;
     gate.position = base + along * (kSpurLength - 14.0f) + right * (kSpurWidth * 0.5f + 0.5f);
     gate.position.y = g;
     gate.yaw_degrees = YawOf(-right);

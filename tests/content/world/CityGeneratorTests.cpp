@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace rh {
@@ -249,13 +250,48 @@ TEST_F(CityWorld, TheLevelCrossingClosesBothApproachesAndOpensBehindItsTrain) {
     EXPECT_EQ(crossing.barriers.size(), 2u);
 }
 
+// Roads over the line the trains run on, in both worlds: square over a single track, a stop volume on each
+// approach outside the track's clearance, a boom on each side, and the watched stretch on the track reaching far
+// enough each way for a fast train to be seen seconds ahead.
+TEST_F(CityWorld, RoadsCrossTheMainLineWithAStopOnEachApproach) {
+    for (const WorldDescription* world : {&World(), SharedWorld().get()}) {
+        ASSERT_NE(world, nullptr);
+        EXPECT_FALSE(world->cities.line_crossings.empty());
+        for (const LineCrossing& crossing : world->cities.line_crossings) {
+            const float yaw = crossing.track_yaw_degrees * Mathf::kDeg2Rad;
+            const Vector3 line(std::sin(yaw), 0.0f, std::cos(yaw));
+            const Vector3 across(line.z, 0.0f, -line.x);
+            auto side = [&](const Vector3& p) { return glm::dot(p - crossing.center, across); };
+            EXPECT_LT(side(crossing.stop0.center) * side(crossing.stop1.center), 0.0f);
+            EXPECT_GT(std::abs(side(crossing.stop0.center)), kTrackClearanceHalfWidth);
+            EXPECT_GT(std::abs(side(crossing.stop1.center)), kTrackClearanceHalfWidth);
+            EXPECT_LT(std::abs(side(crossing.watch.center)), 0.5f);
+            EXPECT_GE(crossing.watch.size.z, 200.0f);
+            EXPECT_NEAR(crossing.watch.yaw_degrees, crossing.track_yaw_degrees, 0.01f);
+            EXPECT_EQ(crossing.barriers.size(), 2u);
+            // The road runs over the rails: its deck lies at their height where it crosses.
+            const auto over =
+                std::find_if(world->cities.ribbons.begin(), world->cities.ribbons.end(), [&](const RoadRibbon& ribbon) {
+                    return std::any_of(ribbon.path.begin(), ribbon.path.end(),
+                                       [&](const Vector3& p) { return Horizontal(p, crossing.center) < 8.0f; });
+                });
+            ASSERT_NE(over, world->cities.ribbons.end());
+            for (const Vector3& p : over->path) {
+                if (Horizontal(p, crossing.center) < 8.0f) {
+                    EXPECT_NEAR(p.y, crossing.rail_top, 0.1f);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
     const CityDataResult data = LoadCityData();
     const CityDescription again = GenerateCities(World().rail, data.data);
     const std::string text = SerializeCities(again) + SerializeScenery(GenerateScenery(World().rail, again, data.data));
     EXPECT_EQ(text, SerializeCities(World().cities) + SerializeScenery(World().scenery));
     // Moves with cities.json or the generators on purpose; anything else moving it is a fault.
-    EXPECT_EQ(Fnv1a64(text), 0xef5ea2dd4abe9edeull) << std::hex << Fnv1a64(text);
+    EXPECT_EQ(Fnv1a64(text), 0xf38a95753d76a8b7ull) << std::hex << Fnv1a64(text);
 }
 
 TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
@@ -300,7 +336,21 @@ TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
              const Vector3 across(along.z, 0.0f, -along.x);
              w.cities.ribbons.push_back({{p - across * 30.0f, p + across * 30.0f}, 8.0f});
          },
-         "road_clearance"}};
+         "road_clearance"},
+        {"a line crossing watching beside its track",
+         [](WorldDescription& w) { w.cities.line_crossings.front().watch.center.x += 20.0f; }, "line_crossing"},
+        {"no road over the line",
+         [](WorldDescription& w) {
+             for (const LineCrossing& crossing : w.cities.line_crossings) {
+                 // The roads' own crossing points would be faults then; keep only the missing crossing.
+                 std::erase_if(w.cities.ribbons, [&](const RoadRibbon& ribbon) {
+                     return std::any_of(ribbon.path.begin(), ribbon.path.end(),
+                                        [&](const Vector3& p) { return Horizontal(p, crossing.center) < 30.0f; });
+                 });
+             }
+             w.cities.line_crossings.clear();
+         },
+         "line_crossing"}};
     for (const Case& c : cases) {
         WorldDescription spoiled = World();
         c.spoil(spoiled);
