@@ -135,6 +135,14 @@ void BuildGiveWays(Transform& root, const CityDescription& cities, ChunkedMesh& 
     }
 }
 
+// The box reaching half a metre into the ground: the pedestrian's position is at its feet, on the ground the
+// volume stands on, and must count as inside.
+BoxVolume Grounded(BoxVolume box) {
+    box.center.y -= 0.25f;
+    box.size.y += 0.5f;
+    return box;
+}
+
 // The crossing's pedestrian: a walker figure pacing from one kerb to the other and back.
 void AddZebraWalker(GameObject& zebra, const PedestrianCrossing& crossing, int index) {
     auto& component = zebra.AddComponent<TrecerePietoni>();
@@ -190,10 +198,10 @@ void BuildZebras(Transform& root, const CityDescription& cities, ChunkedMesh& st
         street.Add(sign, crossing.walk_a, yaw);
         street.Add(sign, crossing.walk_b, yaw + 180.0f);
         GameObject& zebra = AddMarker(root, "TrecerePietoni_" + std::to_string(i), crossing.area.center, yaw);
-        AddVolume(zebra.transform(), "trigger_masini", crossing.area, "Untagged");
-        AddVolume(zebra.transform(), "trigger_om", crossing.walker_volume, "Untagged");
-        AddVolume(zebra.transform(), "traffic_stop_0", crossing.stop0, "Untagged");
-        AddVolume(zebra.transform(), "traffic_stop_1", crossing.stop1, "Untagged");
+        AddVolume(zebra.transform(), "trigger_masini", Grounded(crossing.area), "Untagged");
+        AddVolume(zebra.transform(), "trigger_om", Grounded(crossing.walker_volume), "Untagged");
+        AddVolume(zebra.transform(), "traffic_stop_0", Grounded(crossing.stop0), "Untagged");
+        AddVolume(zebra.transform(), "traffic_stop_1", Grounded(crossing.stop1), "Untagged");
         AddMarker(zebra.transform(), "human_path_a", crossing.walk_a);
         AddMarker(zebra.transform(), "human_path_b", crossing.walk_b);
         AddZebraWalker(zebra, crossing, static_cast<int>(i));
@@ -244,9 +252,8 @@ void BuildBarriers(Transform& root, const CityDescription& cities, const scene_m
         component.anim = &animation;
         component.is_gate = barrier.is_gate;
         if (barrier.is_gate) {
+            // The gate's motor.
             component.sound = &PlaceSound(object, "engine_shunter", 4.0f, false, 60.0f);
-        }
-        if (barrier.is_gate) {
             for (const auto& clip : GateClips(barrier.length)) {
                 animation.AddClip(clip);
             }
@@ -321,10 +328,12 @@ void BuildLevelCrossings(Transform& root, const CityDescription& cities, const s
         CaleFerata& component =
             AddCrossingParts(object, crossing.center, crossing.stop0, crossing.stop1, crossing.trigger,
                              {crossing.halo0, crossing.halo1}, crossing.barriers, materials, street, made);
-        GameObject& start = AddVolume(object.transform(), "start_passage", crossing.start_volume, "Untagged");
-        auto& starter = start.AddComponent<CrossingVolume>();
-        starter.crossing = &component;
-        starter.starts_passage = true;
+        for (const auto& [name, box] : {std::pair{"start_passage", &crossing.start_volume},
+                                        std::pair{"start_passage_station", &crossing.station_start_volume}}) {
+            auto& starter = AddVolume(object.transform(), name, *box, "Untagged").AddComponent<CrossingVolume>();
+            starter.crossing = &component;
+            starter.starts_passage = true;
+        }
         component.target_train_pos =
             &AddMarker(object.transform(), "target_train_pos", crossing.train_target, run_yaw).transform();
         // The crossing's own train waits at the start of its run.

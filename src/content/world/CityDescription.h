@@ -144,8 +144,9 @@ struct LevelCrossing {
     BoxVolume stop1;
     /// The crossing's own volume on the train's run: traffic is released when the train's head enters it.
     BoxVolume trigger;
-    /// Where the approaching player starts the passage.
+    /// Where the approaching player starts the passage: on the spur road, and on the track at the city's station.
     BoxVolume start_volume;
+    BoxVolume station_start_volume;
     Vector3 train_start{0.0f};
     Vector3 train_target{0.0f};
     Vector3 halo0{0.0f};

@@ -106,7 +106,8 @@ void AddHighway(const TrackFootprint& track, const TrackIndex& index, const City
 void AddStationRoads(const TrackFootprint& track, const TrackIndex& index, const std::vector<CityGrid>& grids,
                      const CityDescription& out, StreetPlan& plan);
 /// The scenic line beyond a city's far edge and the spur road that crosses it.
-void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, CityDescription& out, StreetPlan& plan);
+void AddLevelCrossing(const TrackFootprint& track, const CityData& data, const std::vector<CityGrid>& grids,
+                      CityDescription& out, StreetPlan& plan);
 /// Roads over the line itself near the cities, each from an end of a city's track-side street over a single
 /// straight track, with its crossing (stop volumes, lights, booms and the track watched on both sides).
 void AddLineCrossings(const TrackFootprint& track, const TrackIndex& index, const std::vector<CityGrid>& grids,

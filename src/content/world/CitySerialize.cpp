@@ -124,6 +124,7 @@ std::string SerializeCities(const CityDescription& cities) {
     }
     for (const LevelCrossing& l : cities.level_crossings) {
         w.Key("crossing").B(l.simple).V(l.center).Box(l.stop0).Box(l.stop1).Box(l.trigger).Box(l.start_volume);
+        w.Box(l.station_start_volume);
         w.V(l.train_start).V(l.train_target).V(l.halo0).V(l.halo1).I(static_cast<long long>(l.barriers.size()));
         for (int b : l.barriers) {
             w.I(b);

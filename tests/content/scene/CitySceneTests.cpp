@@ -318,6 +318,17 @@ TEST_F(CityScene, RoadPlacesAreWiredToTheirVolumesLampsAndParts) {
                                made_.level_crossings.end();
         EXPECT_EQ(static_cast<bool>(crossing->train), own_train) << object->Name();
         EXPECT_EQ(static_cast<bool>(crossing->target_train_pos), own_train) << object->Name();
+        // A crossing with its own train starts the passage from the road and from the city's station.
+        for (const char* name : {"start_passage", "start_passage_station"}) {
+            Transform* start = object->transform().Find(name);
+            ASSERT_EQ(start != nullptr, own_train) << object->Name() << " " << name;
+            if (start != nullptr) {
+                const auto* volume = start->gameObject().GetComponent<CrossingVolume>();
+                ASSERT_NE(volume, nullptr);
+                EXPECT_TRUE(volume->starts_passage);
+                EXPECT_EQ(volume->crossing.Get(), crossing);
+            }
+        }
     }
 }
 

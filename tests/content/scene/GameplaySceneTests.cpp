@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/store/PreferencesStore.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "railway/CaleFerata.h"
 #include "railway/CrossingCounters.h"
+#include "railway/TrecerePietoni.h"
 #include "services/AdService.h"
 #include "services/AdVideoPanel.h"
 #include "services/AnalyticsFile.h"
@@ -406,6 +408,54 @@ TEST_F(GameplaySceneTest, ThePlayersTrainClosesARoadCrossingOnItsLineAndItOpensB
     EXPECT_EQ(CrossingCounters::closings, 1);
     EXPECT_EQ(CrossingCounters::openings, 1);
     EXPECT_EQ(CrossingCounters::trains, 1);
+}
+
+// Every zebra crossing of the real world has its pedestrian walking over it: within a crossing's time each is seen
+// on the crossing (its volume tagged), and a hit one falls and stays down.
+TEST_F(GameplaySceneTest, EveryZebraHasItsPedestrianWalkingOverIt) {
+    GameplayRig rig = Build();
+    std::vector<TrecerePietoni*> zebras;
+    for (std::size_t i = 0; i < world_->cities.pedestrian_crossings.size(); ++i) {
+        GameObject* object = GameObject::Find("TrecerePietoni_" + std::to_string(i));
+        ASSERT_NE(object, nullptr) << i;
+        auto* zebra = object->GetComponent<TrecerePietoni>();
+        ASSERT_NE(zebra, nullptr);
+        ASSERT_TRUE(zebra->human && zebra->path_script && zebra->anim && zebra->main_human_collider) << i;
+        EXPECT_TRUE(zebra->path_script->running());
+        zebras.push_back(zebra);
+    }
+    ASSERT_FALSE(zebras.empty());
+    // Seen on the crossing, and in each lane's stop volume in turn.
+    std::vector<int> seen(zebras.size(), 0);
+    for (int frame = 0; frame < 20 * kSecond; ++frame) {
+        scene_.Step(1);
+        for (std::size_t i = 0; i < zebras.size(); ++i) {
+            const TrecerePietoni& zebra = *zebras[i];
+            seen[i] |= zebra.trigger_om->gameObject().CompareTag("trecere_pietoni") ? 1 : 0;
+            seen[i] |= zebra.traffic_stop_0->gameObject().CompareTag("traffic_stop_trecere") ? 2 : 0;
+            seen[i] |= zebra.traffic_stop_1->gameObject().CompareTag("traffic_stop_trecere") ? 4 : 0;
+        }
+    }
+    for (std::size_t i = 0; i < zebras.size(); ++i) {
+        EXPECT_EQ(seen[i], 7) << "zebra " << i;
+    }
+
+    TrecerePietoni& hit = *zebras.front();
+    const Vector3 where = hit.human->transform().Position();
+    std::vector<RigidBody*> parts;
+    for (RigidBody* body : hit.human->GetComponentsInChildren<RigidBody>()) {
+        if (&body->gameObject() != hit.human.Get()) {
+            parts.push_back(body);
+        }
+    }
+    ASSERT_FALSE(parts.empty());
+    const float head_height = parts.front()->transform().Position().y;
+    hit.Hit();
+    scene_.Step(3 * kSecond);
+    EXPECT_FALSE(hit.path_script->running());
+    EXPECT_LT(glm::length(hit.human->transform().Position() - where), 0.01f) << "stays where it was hit";
+    EXPECT_FALSE(parts.front()->isKinematic);
+    EXPECT_LT(parts.front()->transform().Position().y, head_height - 0.2f) << "the rag doll falls";
 }
 
 // Passing a launch zone puts a computer-driven train on its own parallel track, heading the way the line runs,
