@@ -20,6 +20,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiSystem.h"
+#include "railway/CrossingCounters.h"
 #include "services/AdService.h"
 #include "services/AnalyticsFile.h"
 #include "store/Level.h"
@@ -381,8 +382,10 @@ RunReport MakeReport(const Options& options, std::uint32_t seed, const FrameTall
     auto kinds = [](const TrafficCounts::PerKind& kind) {
         return TrafficFigures::PerKind{kind.cars, kind.bikes, kind.walkers};
     };
-    report.traffic = {kinds(traffic.spawned), kinds(traffic.removed), kinds(traffic.max_alive),
-                      traffic.stuck,          traffic.overlaps,       traffic.train_hits};
+    report.traffic = {
+        kinds(traffic.spawned),  kinds(traffic.removed), kinds(traffic.max_alive),   traffic.stuck,
+        traffic.overlaps,        traffic.train_hits,     CrossingCounters::closings, CrossingCounters::openings,
+        CrossingCounters::trains};
     if (autopilot) {
         report.autopilot = autopilot->Summary();
         const AutopilotSummary& summary = report.autopilot;

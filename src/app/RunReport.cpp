@@ -167,9 +167,15 @@ std::string RunReport::ToJson() const {
     auto kinds = [](const TrafficFigures::PerKind& kind) {
         return nlohmann::ordered_json{{"cars", kind.cars}, {"bikes", kind.bikes}, {"walkers", kind.walkers}};
     };
-    json["traffic"] = {{"spawned", kinds(traffic.spawned)},     {"removed", kinds(traffic.removed)},
-                       {"max_alive", kinds(traffic.max_alive)}, {"stuck", traffic.stuck},
-                       {"overlaps", traffic.overlaps},          {"train_hits", traffic.train_hits}};
+    json["traffic"] = {{"spawned", kinds(traffic.spawned)},
+                       {"removed", kinds(traffic.removed)},
+                       {"max_alive", kinds(traffic.max_alive)},
+                       {"stuck", traffic.stuck},
+                       {"overlaps", traffic.overlaps},
+                       {"train_hits", traffic.train_hits},
+                       {"crossing_closings", traffic.crossing_closings},
+                       {"crossing_openings", traffic.crossing_openings},
+                       {"crossing_trains", traffic.crossing_trains}};
     if (autopilot.enabled) {
         json["autopilot"] = AutopilotJson(autopilot);
     }

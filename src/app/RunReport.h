@@ -127,6 +127,10 @@ struct TrafficFigures {
     int stuck = 0;
     int overlaps = 0;
     int train_hits = 0;
+    /// The level crossings: times one closed to the road, times one opened, trains that passed one.
+    int crossing_closings = 0;
+    int crossing_openings = 0;
+    int crossing_trains = 0;
 };
 
 /// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),

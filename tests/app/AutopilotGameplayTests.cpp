@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/store/PreferencesStore.h"
+#include "railway/CrossingCounters.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "store/Level.h"
@@ -97,8 +98,12 @@ TEST(AutopilotGameplay, FreshGameFinishesAFreightAndAPassengerJob) {
     ASSERT_TRUE(SceneManager::IsRegistered("Gameplay")) << "RegisterScenes registers no \"Gameplay\"";
     Preferences::Use(MakeMemoryStore());
     SceneManager::LoadScene("Gameplay");
+    CrossingCounters::Reset();
 
     ASSERT_NO_FATAL_FAILURE(DeliverTheNearestFreightJob(scene));
+    // On the way the train went over a road: the crossing closed for it and opened behind it.
+    EXPECT_GE(CrossingCounters::trains, 1);
+    EXPECT_EQ(CrossingCounters::openings, CrossingCounters::closings);
 
     Autopilot passengers({.job_city = {},
                           .cargo = AutopilotOptions::Cargo::Passengers,

@@ -18,6 +18,8 @@ struct CitySceneObjects {
     /// children.
     std::vector<GameObject*> traffic_lights;
     std::vector<GameObject*> level_crossings;
+    /// "CaleFerata_line_<i>": the crossings of roads over the line the rail vehicles run on.
+    std::vector<GameObject*> line_crossings;
     std::vector<GameObject*> give_ways;
     std::vector<GameObject*> pedestrian_crossings;
     std::vector<GameObject*> barriers;

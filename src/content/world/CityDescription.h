@@ -129,7 +129,7 @@ struct PedestrianCrossing {
 };
 
 /// A sliding gate or a lifting barrier with the volume ("barrier") that bikes open it from.
-struct Barrier {
+struct RoadBarrier {
     Vector3 position{0.0f};
     float yaw_degrees = 0.0f;
     bool is_gate = false;
@@ -147,8 +147,9 @@ struct LevelCrossing {
     BoxVolume stop1;
     /// The crossing's own volume on the train's run: traffic is released when the train's head enters it.
     BoxVolume trigger;
-    /// Where the approaching player starts the passage.
+    /// Where the approaching player starts the passage: on the spur road, and on the track at the city's station.
     BoxVolume start_volume;
+    BoxVolume station_start_volume;
     Vector3 train_start{0.0f};
     Vector3 train_target{0.0f};
     Vector3 halo0{0.0f};
@@ -157,6 +158,24 @@ struct LevelCrossing {
     std::vector<int> barriers;
     /// The scenic line's straight centreline (rail top heights), drawn as track.
     std::vector<Vector3> scenic_track;
+};
+
+/// A road crossing a track that the rail vehicles run on (the player's line, the AI trains'). It has no train of
+/// its own: it closes while a train is inside `watch`, the stretch of track on both sides of the road.
+struct LineCrossing {
+    /// Where the road's centre meets the track's, at the ground beside the bed.
+    Vector3 center{0.0f};
+    /// Height of the rails' top there: the road's deck.
+    float rail_top = 0.0f;
+    /// Along the track, degrees about +Y.
+    float track_yaw_degrees = 0.0f;
+    BoxVolume stop0; // the two road approaches
+    BoxVolume stop1;
+    BoxVolume watch;
+    Vector3 halo0{0.0f};
+    Vector3 halo1{0.0f};
+    /// Indices into `CityDescription::barriers`.
+    std::vector<int> barriers;
 };
 
 /// A lane a car may have to find free before it goes on, with its check volume ("start_lane_check").
@@ -206,8 +225,9 @@ struct CityDescription {
     std::vector<TrafficLight> traffic_lights;
     std::vector<GiveWay> give_ways;
     std::vector<PedestrianCrossing> pedestrian_crossings;
-    std::vector<Barrier> barriers;
+    std::vector<RoadBarrier> barriers;
     std::vector<LevelCrossing> level_crossings;
+    std::vector<LineCrossing> line_crossings;
     std::vector<LaneArea> lanes;
     std::vector<MarkerVolume> markers;
     /// Indices of the two cities the highway joins (-1: none).

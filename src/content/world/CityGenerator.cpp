@@ -136,7 +136,8 @@ CityDescription GenerateCities(const TrackFootprint& track, const CityData& data
     const std::vector<CityGrid> grids = PlaceCities(track, index, data, out, plan);
     AddHighway(track, index, data, grids, out, plan);
     AddStationRoads(track, index, grids, out, plan);
-    AddLevelCrossing(data, grids, out, plan);
+    AddLevelCrossing(track, data, grids, out, plan);
+    AddLineCrossings(track, index, grids, out, plan);
     const std::vector<std::vector<Arm>> arms = BuildLanes(plan, out);
     PlaceRoadControls(plan, arms, out);
     DropCrowdedBuildings(track, index, out);

@@ -46,6 +46,9 @@ struct TrackFootprint {
     std::vector<Station> stations;
     std::vector<Stretch> stretches;
     std::vector<KeepClear> keep_clear;
+    /// Where trains stop, wait or are asked the way (platforms, job points, halts, junction zones, where AI trains
+    /// appear): a road over the line keeps away from them, so no train waits on it.
+    std::vector<Vector3> stops;
 };
 
 /// Half-width of the space kept free around a track centreline (train body plus margin).

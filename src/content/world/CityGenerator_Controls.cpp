@@ -86,8 +86,11 @@ void AddPedestrianCrossing(const StreetPlan::Street& street, CityDescription& ou
     PedestrianCrossing crossing;
     crossing.area = VolumeAt(mid, Vector3(street.width, 3.0f, 4.0f), along);
     crossing.walker_volume = VolumeAt(mid, Vector3(street.width, 3.5f, 4.0f), along);
-    crossing.stop0 = VolumeAt(mid - along * 6.0f + right * lane, kLaneBox, along);
-    crossing.stop1 = VolumeAt(mid + along * 6.0f - right * lane, kLaneBox, -along);
+    // Each lane's stop volume reaches from the approach over that lane's half of the crossing: the pedestrian
+    // walking there is inside it, and a car arriving on the lane meets it before the stripes.
+    const Vector3 stop_box(kLaneWidth, 3.0f, 10.0f);
+    crossing.stop0 = VolumeAt(mid - along * 3.0f + right * lane, stop_box, along);
+    crossing.stop1 = VolumeAt(mid + along * 3.0f - right * lane, stop_box, -along);
     crossing.walk_a = mid - right * (street.width * 0.5f + 1.5f);
     crossing.walk_b = mid + right * (street.width * 0.5f + 1.5f);
     out.pedestrian_crossings.push_back(crossing);

@@ -25,6 +25,13 @@ TrackFootprint FootprintOf(const RailDescription& rail) {
         site.building = station.building.position;
         footprint.stations.push_back(site);
         footprint.keep_clear.push_back({station.building.position, 30.0f});
+        footprint.stops.push_back(site.position);
+    }
+    for (const RailZone& zone : rail.zones) {
+        // Checkpoints are only where a rescued train is put back; nothing waits there.
+        if (zone.component != ZoneComponent::None && zone.component != ZoneComponent::LastPosSpawnPoint) {
+            footprint.stops.push_back(zone.pose.position);
+        }
     }
     // The garage showroom stands apart: its camera looks from behind and its lamp hangs above.
     footprint.keep_clear.push_back({rail.spawn_garage.position, 45.0f});

@@ -234,8 +234,8 @@ void AddStationRoads(const TrackFootprint& track, const TrackIndex& index, const
     }
 }
 
-void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, CityDescription& out,
-                      StreetPlan& plan) {
+void AddLevelCrossing(const TrackFootprint& track, const CityData& data, const std::vector<CityGrid>& grids,
+                      CityDescription& out, StreetPlan& plan) {
     const City* city = FindCity(out, data.level_crossing_city);
     if (city == nullptr) {
         return;
@@ -309,6 +309,14 @@ void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, 
     // train vanishes when the tail leaves this volume.
     crossing.trigger = volume(crossing.center + line * 75.0f, Vector3(6.0f, 5.0f, 6.0f), line);
     crossing.start_volume = volume(crossing.center - along * 35.0f, Vector3(kSpurWidth + 2.0f, 6.0f, 10.0f), along);
+    // The player's train arriving at the city's station starts it too, so the passage is seen from the platform.
+    for (const TrackFootprint::Station& station : track.stations) {
+        if (station.city_id == city->id) {
+            Vector3 platform = station.position;
+            platform.y -= kRailTopAboveGround;
+            crossing.station_start_volume = volume(platform, Vector3(14.0f, 6.0f, 60.0f), station.forward);
+        }
+    }
     const float rail_top = g + kRailTopAboveGround;
     crossing.train_start = crossing.center - line * (kScenicLineHalfLength - 20.0f);
     crossing.train_target = crossing.center + line * (kScenicLineHalfLength - 20.0f);
@@ -324,7 +332,7 @@ void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, 
 
     // A lifting barrier on each approach, pivoting at the kerb with its boom over the lane.
     for (float side : {1.0f, -1.0f}) {
-        Barrier boom;
+        RoadBarrier boom;
         boom.position = crossing.center - along * (7.0f * side) + right * (side * (kSpurWidth * 0.5f + 0.6f));
         boom.yaw_degrees = YawOf(-right * side);
         boom.is_gate = false;
@@ -339,7 +347,7 @@ void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, 
     out.level_crossings.push_back(std::move(crossing));
 
     // The yard gate at the spur's end: bikes open it from its volume.
-    Barrier gate;
+    RoadBarrier gate;
     gate.position = base + along * (kSpurLength - 14.0f) + right * (kSpurWidth * 0.5f + 0.5f);
     gate.position.y = g;
     gate.yaw_degrees = YawOf(-right);

@@ -106,7 +106,12 @@ void AddHighway(const TrackFootprint& track, const TrackIndex& index, const City
 void AddStationRoads(const TrackFootprint& track, const TrackIndex& index, const std::vector<CityGrid>& grids,
                      const CityDescription& out, StreetPlan& plan);
 /// The scenic line beyond a city's far edge and the spur road that crosses it.
-void AddLevelCrossing(const CityData& data, const std::vector<CityGrid>& grids, CityDescription& out, StreetPlan& plan);
+void AddLevelCrossing(const TrackFootprint& track, const CityData& data, const std::vector<CityGrid>& grids,
+                      CityDescription& out, StreetPlan& plan);
+/// Roads over the line itself near the cities, each from an end of a city's track-side street over a single
+/// straight track, with its crossing (stop volumes, lights, booms and the track watched on both sides).
+void AddLineCrossings(const TrackFootprint& track, const TrackIndex& index, const std::vector<CityGrid>& grids,
+                      CityDescription& out, StreetPlan& plan);
 /// Turns the streets into the directed lane graph, road ribbons and spawn lists; returns the arms of each junction.
 std::vector<std::vector<Arm>> BuildLanes(const StreetPlan& plan, CityDescription& out);
 /// Traffic lights, give-way points, pedestrian crossings, lanes and marker volumes at the junctions.

@@ -119,16 +119,25 @@ std::string SerializeCities(const CityDescription& cities) {
     for (const PedestrianCrossing& p : cities.pedestrian_crossings) {
         w.Key("zebra").Box(p.area).Box(p.walker_volume).Box(p.stop0).Box(p.stop1).V(p.walk_a).V(p.walk_b).End();
     }
-    for (const Barrier& b : cities.barriers) {
+    for (const RoadBarrier& b : cities.barriers) {
         w.Key("barrier").V(b.position).F(b.yaw_degrees).B(b.is_gate).F(b.length).Box(b.volume).End();
     }
     for (const LevelCrossing& l : cities.level_crossings) {
         w.Key("crossing").B(l.simple).V(l.center).Box(l.stop0).Box(l.stop1).Box(l.trigger).Box(l.start_volume);
+        w.Box(l.station_start_volume);
         w.V(l.train_start).V(l.train_target).V(l.halo0).V(l.halo1).I(static_cast<long long>(l.barriers.size()));
         for (int b : l.barriers) {
             w.I(b);
         }
         w.Path(l.scenic_track).End();
+    }
+    for (const LineCrossing& l : cities.line_crossings) {
+        w.Key("line_crossing").V(l.center).F(l.rail_top).F(l.track_yaw_degrees).Box(l.stop0).Box(l.stop1).Box(l.watch);
+        w.V(l.halo0).V(l.halo1).I(static_cast<long long>(l.barriers.size()));
+        for (int b : l.barriers) {
+            w.I(b);
+        }
+        w.End();
     }
     for (const LaneArea& l : cities.lanes) {
         w.Key("lane").Box(l.volume).Box(l.check_volume).End();

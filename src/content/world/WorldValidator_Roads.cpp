@@ -177,6 +177,53 @@ void CheckWalkways(const WorldDescription& world, WorldReport& report) {
     }
 }
 
+// Where a road is meant to cross a track: within the deck of a crossing over the line.
+constexpr float kLineCrossingReach = 12.0f;
+
+bool OnLineCrossing(const CityDescription& cities, const Vector3& p) {
+    return std::any_of(cities.line_crossings.begin(), cities.line_crossings.end(), [&](const LineCrossing& crossing) {
+        return std::hypot(p.x - crossing.center.x, p.z - crossing.center.z) < kLineCrossingReach;
+    });
+}
+
+// Each crossing over the line stands on a track with a road through it, its stop volumes off the track and its
+// watched stretch along it; the player meets at least one.
+void CheckLineCrossings(const WorldDescription& world, WorldReport& report) {
+    const CityDescription& cities = world.cities;
+    if (cities.line_crossings.empty()) {
+        report.Add("line_crossing", "no road crosses the line the trains run on");
+    }
+    const TrackIndex tracks(FootprintOf(world.rail));
+    TrackFootprint all_roads;
+    for (const RoadRibbon& ribbon : cities.ribbons) {
+        all_roads.tracks.push_back({ribbon.path});
+    }
+    const TrackIndex roads(all_roads);
+    for (std::size_t c = 0; c < cities.line_crossings.size(); ++c) {
+        const LineCrossing& crossing = cities.line_crossings[c];
+        const std::string name = "line crossing " + std::to_string(c) + " at " + Where(crossing.center);
+        if (tracks.Distance(crossing.center, 2.0f) > 1.0f) {
+            report.Add("line_crossing", name + " is not on a track");
+        }
+        if (roads.Distance(crossing.center, 2.0f) > 1.0f) {
+            report.Add("line_crossing", name + " has no road through it");
+        }
+        for (const BoxVolume* stop : {&crossing.stop0, &crossing.stop1}) {
+            if (tracks.Distance(stop->center, kTrackClearanceHalfWidth) < kTrackClearanceHalfWidth) {
+                report.Add("line_crossing", name + " has a stop volume on the track");
+            }
+        }
+        const float yaw = crossing.track_yaw_degrees * Mathf::kDeg2Rad;
+        const Vector3 along(std::sin(yaw), 0.0f, std::cos(yaw));
+        for (float s : {-0.45f, 0.45f}) {
+            if (tracks.Distance(crossing.watch.center + along * (crossing.watch.size.z * s), 3.0f) > 2.0f) {
+                report.Add("line_crossing", name + " watches off its track");
+                break;
+            }
+        }
+    }
+}
+
 void CheckClearance(const WorldDescription& world, WorldReport& report) {
     const TrackIndex tracks(FootprintOf(world.rail));
     const CityDescription& cities = world.cities;
@@ -197,7 +244,7 @@ void CheckClearance(const WorldDescription& world, WorldReport& report) {
             const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / 2.0f)));
             for (int k = 0; k <= steps && !fault; ++k) {
                 const Vector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
-                if (tracks.Distance(p, needed) < needed) {
+                if (tracks.Distance(p, needed) < needed && !OnLineCrossing(cities, p)) {
                     report.Add("road_clearance",
                                "road " + std::to_string(r) + " enters the track clearance at " + Where(p));
                     fault = true;
@@ -261,6 +308,7 @@ void ValidateRoads(const WorldDescription& world, WorldReport& report) {
     CheckSidewalks(cities.sidewalks, report);
     CheckWalkways(world, report);
     CheckClearance(world, report);
+    CheckLineCrossings(world, report);
 }
 
 } // namespace rh

@@ -13,6 +13,12 @@
 #include "platform/render/MeshInstances.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "railway/Barrier.h"
+#include "railway/CaleFerata.h"
+#include "railway/CedeazaTrecerea.h"
+#include "railway/CrossingVolume.h"
+#include "railway/Semafor.h"
+#include "railway/TrecerePietoni.h"
 #include "support/TestScene.h"
 #include "traffic/CheckLane.h"
 #include "traffic/Lane.h"
@@ -171,8 +177,17 @@ TEST_F(CityScene, NothingBuiltStandsInTheTrackClearance) {
             continue; // the ground lies under the bed, checked with the scenery
         }
         const auto mesh = MeshLibrary::Get().FindMesh(name);
+        const bool road_surface = name.rfind("city_asphalt", 0) == 0 || name.rfind("city_markings", 0) == 0 ||
+                                  name.rfind("city_sidewalks", 0) == 0;
         for (const Vector3& local : mesh->positions) {
             const Vector3 p = Vector3(model * glm::vec4(local, 1.0f));
+            // Where a road crosses the line on purpose, its surface lies over the rails.
+            const bool on_line_crossing = std::any_of(
+                World().cities.line_crossings.begin(), World().cities.line_crossings.end(),
+                [&](const LineCrossing& c) { return std::hypot(p.x - c.center.x, p.z - c.center.z) < 12.0f; });
+            if (road_surface && on_line_crossing) {
+                continue;
+            }
             float rail_top = 0.0f;
             const float d = index.Distance(p, kTrackClearanceHalfWidth, &rail_top);
             if (d < kTrackClearanceHalfWidth && p.y < rail_top + 6.0f) {
@@ -265,6 +280,73 @@ TEST_F(CityScene, RoadPlacesCarryTheirTaggedTriggerVolumes) {
     }
 }
 
+// Every road place is a live component wired to its own volumes, lamps and moving parts; the signals start their
+// cycle with the first head on yellow.
+TEST_F(CityScene, RoadPlacesAreWiredToTheirVolumesLampsAndParts) {
+    test_.Step(2);
+    for (std::size_t i = 0; i < made_.traffic_lights.size(); ++i) {
+        const auto* semafor = made_.traffic_lights[i]->GetComponent<Semafor>();
+        ASSERT_NE(semafor, nullptr);
+        EXPECT_EQ(semafor->greenTime, World().cities.traffic_lights[i].green_time);
+        ASSERT_EQ(semafor->semafoare.size(), World().cities.traffic_lights[i].heads.size());
+        for (std::size_t h = 0; h < semafor->semafoare.size(); ++h) {
+            const SemaforPart& head = *semafor->semafoare[h];
+            EXPECT_EQ(head.greens.size() + head.yellows.size() + head.reds.size(), 3u);
+            EXPECT_EQ(head.gameObject().Tag(), h == 0 ? "semaforOn" : "semaforOff");
+            EXPECT_EQ(head.yellows[0]->activeSelf(), h == 0);
+        }
+    }
+    for (GameObject* give_way : made_.give_ways) {
+        const auto* component = give_way->GetComponent<CedeazaTrecerea>();
+        ASSERT_NE(component, nullptr);
+        ASSERT_TRUE(component->control_trigger);
+        EXPECT_EQ(component->control_trigger->gameObject().Name(), "control_trigger");
+    }
+    for (GameObject* zebra : made_.pedestrian_crossings) {
+        const auto* component = zebra->GetComponent<TrecerePietoni>();
+        ASSERT_NE(component, nullptr);
+        EXPECT_TRUE(component->trigger_masini && component->trigger_om && component->traffic_stop_0 &&
+                    component->traffic_stop_1);
+    }
+    for (GameObject* barrier : made_.barriers) {
+        const auto* component = barrier->GetComponent<Barrier>();
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(component->anim.Get(), barrier->GetComponent<Animation>());
+        EXPECT_EQ(component->is_gate, component->sound != nullptr);
+    }
+    ASSERT_EQ(made_.line_crossings.size(), World().cities.line_crossings.size());
+    std::vector<GameObject*> crossings = made_.level_crossings;
+    crossings.insert(crossings.end(), made_.line_crossings.begin(), made_.line_crossings.end());
+    for (GameObject* object : crossings) {
+        const auto* crossing = object->GetComponent<CaleFerata>();
+        ASSERT_NE(crossing, nullptr) << object->Name();
+        EXPECT_TRUE(crossing->dont_cross0 && crossing->dont_cross1 && crossing->bell);
+        EXPECT_TRUE(crossing->halo_0 && crossing->halo_1);
+        EXPECT_FALSE(crossing->halo_0->activeSelf());
+        ASSERT_EQ(crossing->booms.size(), 2u);
+        EXPECT_FALSE(crossing->booms[0]->is_gate);
+        Transform* trigger = object->transform().Find("trigger");
+        ASSERT_NE(trigger, nullptr);
+        ASSERT_NE(trigger->gameObject().GetComponent<CrossingVolume>(), nullptr);
+        EXPECT_EQ(trigger->gameObject().GetComponent<CrossingVolume>()->crossing.Get(), crossing);
+        const bool own_train = std::find(made_.level_crossings.begin(), made_.level_crossings.end(), object) !=
+                               made_.level_crossings.end();
+        EXPECT_EQ(static_cast<bool>(crossing->train), own_train) << object->Name();
+        EXPECT_EQ(static_cast<bool>(crossing->target_train_pos), own_train) << object->Name();
+        // A crossing with its own train starts the passage from the road and from the city's station.
+        for (const char* name : {"start_passage", "start_passage_station"}) {
+            Transform* start = object->transform().Find(name);
+            ASSERT_EQ(start != nullptr, own_train) << object->Name() << " " << name;
+            if (start != nullptr) {
+                const auto* volume = start->gameObject().GetComponent<CrossingVolume>();
+                ASSERT_NE(volume, nullptr);
+                EXPECT_TRUE(volume->starts_passage);
+                EXPECT_EQ(volume->crossing.Get(), crossing);
+            }
+        }
+    }
+}
+
 // The overhead map's route can run along the roads: their surfaces reach the navigation geometry, where they lie.
 TEST_F(CityScene, RoadSurfacesReachTheNavigationGeometry) {
     GameObject& surface = GameObject::Create("NavSurface");
@@ -320,7 +402,9 @@ TEST_F(CityScene, BoomsSwingAndGatesSlideByTheirNamedClips) {
             EXPECT_NEAR(glm::length(tip() - shut), 0.0f, 0.01f);
         }
     }
-    EXPECT_EQ(booms, 2);
+    // Two on each crossing's road.
+    EXPECT_EQ(booms,
+              2 * static_cast<int>(World().cities.level_crossings.size() + World().cities.line_crossings.size()));
     EXPECT_EQ(gates, 1);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
 #include "platform/spline/SplineFollower.h"
@@ -22,6 +23,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
+#include "railway/CaleFerata.h"
+#include "railway/CrossingCounters.h"
+#include "railway/TrecerePietoni.h"
 #include "services/AdService.h"
 #include "services/AdVideoPanel.h"
 #include "services/AnalyticsFile.h"
@@ -380,6 +384,129 @@ TEST_F(GameplaySceneTest, TheForcedJunctionKeepsTrainsOffTheDeadEnd) {
     EXPECT_GT(closest_to_spur_end, 30.0f);
     EXPECT_GT(DistanceToTrack(rig, spur->name), 10.0f);
     EXPECT_FALSE(main.Panel_Choose->active);
+}
+
+// The player's train meets a road over the main line: the crossing closes as the train comes near (stop volumes
+// tagged, booms lowered, bell and blinking lights) and opens behind it once the last wagon has gone by.
+TEST_F(GameplaySceneTest, ThePlayersTrainClosesARoadCrossingOnItsLineAndItOpensBehind) {
+    GameplayRig rig = Build();
+    const RailDescription& rail = world_->rail;
+    // A crossing on the main line with nothing ahead of it that stops the train or asks the player.
+    const LineCrossing* chosen = nullptr;
+    float at = 0.0f;
+    for (const LineCrossing& crossing : world_->cities.line_crossings) {
+        const float chainage = ChainageOf(crossing.center);
+        const bool clear = std::none_of(rail.zones.begin(), rail.zones.end(), [&](const RailZone& zone) {
+            return zone.component != ZoneComponent::None && zone.component != ZoneComponent::LastPosSpawnPoint &&
+                   zone.chainage > chainage - 220.0f && zone.chainage < chainage + 220.0f;
+        });
+        Vector3 on_rails = crossing.center;
+        on_rails.y = crossing.rail_top;
+        const bool on_main_line = std::any_of(rail.main_line.begin(), rail.main_line.end(), [&](int track) {
+            return DistanceToTrack(rail.tracks[static_cast<std::size_t>(track)].name, on_rails) < 1.0f;
+        });
+        if (clear && on_main_line && chainage > 500.0f) {
+            chosen = &crossing;
+            at = chainage;
+            break;
+        }
+    }
+    ASSERT_NE(chosen, nullptr) << "no road crosses the main line clear of stations and junctions";
+    const std::size_t index = static_cast<std::size_t>(chosen - world_->cities.line_crossings.data());
+    GameObject* object = GameObject::Find("CaleFerata_line_" + std::to_string(index));
+    ASSERT_NE(object, nullptr);
+    CaleFerata& crossing = *object->GetComponent<CaleFerata>();
+    ASSERT_EQ(crossing.booms.size(), 2u);
+    CrossingCounters::Reset();
+
+    ASSERT_NO_FATAL_FAILURE(PlaceTrain(rig, at - 200.0f));
+    scene_.Step(kSecond);
+    EXPECT_TRUE(crossing.traffic_go);
+    EXPECT_EQ(crossing.dont_cross0->gameObject().Tag(), "Untagged");
+
+    const Transform& train = rig.main->train->transform();
+    const auto distance = [&] { return glm::length(Vector3(train.Position() - chosen->center) * Vector3(1, 0, 1)); };
+    bool closed_ahead = false, lit = false, closed_over = true;
+    ASSERT_TRUE(DriveAt(
+        rig, [] { return 25.0f; },
+        [&] {
+            if (!crossing.traffic_go && distance() > 60.0f && ChainageOf(train.Position()) < at) {
+                closed_ahead = true;
+            }
+            lit = lit || crossing.halo_0->activeSelf();
+            if (distance() < 5.0f) {
+                closed_over = closed_over && !crossing.traffic_go &&
+                              crossing.dont_cross0->gameObject().Tag() == "caleferata_stop" &&
+                              crossing.dont_cross1->gameObject().Tag() == "caleferata_stop";
+            }
+            return ChainageOf(train.Position()) > at + 60.0f;
+        },
+        120 * kSecond));
+    EXPECT_TRUE(closed_ahead) << "closed before the train was there";
+    EXPECT_TRUE(closed_over) << "closed while the train was on the road";
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(crossing.bell->isPlaying());
+    EXPECT_TRUE(crossing.booms[0]->anim->IsPlaying("close fast") || !crossing.booms[0]->anim->isPlaying());
+
+    ASSERT_TRUE(DriveAt(
+        rig, [] { return 25.0f; }, [&] { return crossing.traffic_go; }, 60 * kSecond));
+    EXPECT_GT(ChainageOf(train.Position()), at + 100.0f) << "opened once the train had gone by";
+    EXPECT_EQ(crossing.dont_cross0->gameObject().Tag(), "Untagged");
+    EXPECT_EQ(crossing.dont_cross1->gameObject().Tag(), "Untagged");
+    EXPECT_FALSE(crossing.bell->isPlaying());
+    EXPECT_FALSE(crossing.halo_0->activeSelf());
+    EXPECT_TRUE(crossing.booms[0]->anim->IsPlaying("open fast"));
+    EXPECT_EQ(CrossingCounters::closings, 1);
+    EXPECT_EQ(CrossingCounters::openings, 1);
+    EXPECT_EQ(CrossingCounters::trains, 1);
+}
+
+// Every zebra crossing of the real world has its pedestrian walking over it: within a crossing's time each is seen
+// on the crossing (its volume tagged), and a hit one falls and stays down.
+TEST_F(GameplaySceneTest, EveryZebraHasItsPedestrianWalkingOverIt) {
+    GameplayRig rig = Build();
+    std::vector<TrecerePietoni*> zebras;
+    for (std::size_t i = 0; i < world_->cities.pedestrian_crossings.size(); ++i) {
+        GameObject* object = GameObject::Find("TrecerePietoni_" + std::to_string(i));
+        ASSERT_NE(object, nullptr) << i;
+        auto* zebra = object->GetComponent<TrecerePietoni>();
+        ASSERT_NE(zebra, nullptr);
+        ASSERT_TRUE(zebra->human && zebra->path_script && zebra->anim && zebra->main_human_collider) << i;
+        EXPECT_TRUE(zebra->path_script->running());
+        zebras.push_back(zebra);
+    }
+    ASSERT_FALSE(zebras.empty());
+    // Seen on the crossing, and in each lane's stop volume in turn.
+    std::vector<int> seen(zebras.size(), 0);
+    for (int frame = 0; frame < 20 * kSecond; ++frame) {
+        scene_.Step(1);
+        for (std::size_t i = 0; i < zebras.size(); ++i) {
+            const TrecerePietoni& zebra = *zebras[i];
+            seen[i] |= zebra.trigger_om->gameObject().CompareTag("trecere_pietoni") ? 1 : 0;
+            seen[i] |= zebra.traffic_stop_0->gameObject().CompareTag("traffic_stop_trecere") ? 2 : 0;
+            seen[i] |= zebra.traffic_stop_1->gameObject().CompareTag("traffic_stop_trecere") ? 4 : 0;
+        }
+    }
+    for (std::size_t i = 0; i < zebras.size(); ++i) {
+        EXPECT_EQ(seen[i], 7) << "zebra " << i;
+    }
+
+    TrecerePietoni& hit = *zebras.front();
+    const Vector3 where = hit.human->transform().Position();
+    std::vector<RigidBody*> parts;
+    for (RigidBody* body : hit.human->GetComponentsInChildren<RigidBody>()) {
+        if (&body->gameObject() != hit.human.Get()) {
+            parts.push_back(body);
+        }
+    }
+    ASSERT_FALSE(parts.empty());
+    const float head_height = parts.front()->transform().Position().y;
+    hit.Hit();
+    scene_.Step(3 * kSecond);
+    EXPECT_FALSE(hit.path_script->running());
+    EXPECT_LT(glm::length(hit.human->transform().Position() - where), 0.01f) << "stays where it was hit";
+    EXPECT_FALSE(parts.front()->isKinematic);
+    EXPECT_LT(parts.front()->transform().Position().y, head_height - 0.2f) << "the rag doll falls";
 }
 
 // Passing a launch zone puts a computer-driven train on its own parallel track, heading the way the line runs,

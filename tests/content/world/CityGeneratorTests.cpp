@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace rh {
@@ -247,6 +248,46 @@ TEST_F(CityWorld, TheLevelCrossingClosesBothApproachesAndOpensBehindItsTrain) {
               glm::dot(crossing.train_target - crossing.center, line));
     EXPECT_GE(crossing.trigger.size.z, 4.0f);
     EXPECT_EQ(crossing.barriers.size(), 2u);
+    // The passage also starts when a train arrives at the city's station, seen from its platform.
+    const int city = LoadCityData().data.level_crossing_city;
+    const RailStation& station = World().rail.stations[static_cast<std::size_t>(city)];
+    EXPECT_LT(Horizontal(crossing.station_start_volume.center, station.platform.position), 1.0f);
+    EXPECT_GE(crossing.station_start_volume.size.z, 40.0f);
+}
+
+// Roads over the line the trains run on, in both worlds: square over a single track, a stop volume on each
+// approach outside the track's clearance, a boom on each side, and the watched stretch on the track reaching far
+// enough each way for a fast train to be seen seconds ahead.
+TEST_F(CityWorld, RoadsCrossTheMainLineWithAStopOnEachApproach) {
+    for (const WorldDescription* world : {&World(), SharedWorld().get()}) {
+        ASSERT_NE(world, nullptr);
+        EXPECT_FALSE(world->cities.line_crossings.empty());
+        for (const LineCrossing& crossing : world->cities.line_crossings) {
+            const float yaw = crossing.track_yaw_degrees * Mathf::kDeg2Rad;
+            const Vector3 line(std::sin(yaw), 0.0f, std::cos(yaw));
+            const Vector3 across(line.z, 0.0f, -line.x);
+            auto side = [&](const Vector3& p) { return glm::dot(p - crossing.center, across); };
+            EXPECT_LT(side(crossing.stop0.center) * side(crossing.stop1.center), 0.0f);
+            EXPECT_GT(std::abs(side(crossing.stop0.center)), kTrackClearanceHalfWidth);
+            EXPECT_GT(std::abs(side(crossing.stop1.center)), kTrackClearanceHalfWidth);
+            EXPECT_LT(std::abs(side(crossing.watch.center)), 0.5f);
+            EXPECT_GE(crossing.watch.size.z, 200.0f);
+            EXPECT_NEAR(crossing.watch.yaw_degrees, crossing.track_yaw_degrees, 0.01f);
+            EXPECT_EQ(crossing.barriers.size(), 2u);
+            // The road runs over the rails: its deck lies at their height where it crosses.
+            const auto over =
+                std::find_if(world->cities.ribbons.begin(), world->cities.ribbons.end(), [&](const RoadRibbon& ribbon) {
+                    return std::any_of(ribbon.path.begin(), ribbon.path.end(),
+                                       [&](const Vector3& p) { return Horizontal(p, crossing.center) < 8.0f; });
+                });
+            ASSERT_NE(over, world->cities.ribbons.end());
+            for (const Vector3& p : over->path) {
+                if (Horizontal(p, crossing.center) < 8.0f) {
+                    EXPECT_NEAR(p.y, crossing.rail_top, 0.1f);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
@@ -255,7 +296,7 @@ TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
     const std::string text = SerializeCities(again) + SerializeScenery(GenerateScenery(World().rail, again, data.data));
     EXPECT_EQ(text, SerializeCities(World().cities) + SerializeScenery(World().scenery));
     // Moves with cities.json or the generators on purpose; anything else moving it is a fault.
-    EXPECT_EQ(Fnv1a64(text), 0xea5ce44afbb8281full) << std::hex << Fnv1a64(text);
+    EXPECT_EQ(Fnv1a64(text), 0x8091337408914951ull) << std::hex << Fnv1a64(text);
 }
 
 TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
@@ -324,7 +365,21 @@ TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {
              w.cities.buildings[1].position = (s.a + s.b) * 0.5f;
              w.cities.buildings[1].size = Vector2(2.5f);
          },
-         "walkway"}};
+         "walkway"},
+        {"a line crossing watching beside its track",
+         [](WorldDescription& w) { w.cities.line_crossings.front().watch.center.x += 20.0f; }, "line_crossing"},
+        {"no road over the line",
+         [](WorldDescription& w) {
+             for (const LineCrossing& crossing : w.cities.line_crossings) {
+                 // The roads' own crossing points would be faults then; keep only the missing crossing.
+                 std::erase_if(w.cities.ribbons, [&](const RoadRibbon& ribbon) {
+                     return std::any_of(ribbon.path.begin(), ribbon.path.end(),
+                                        [&](const Vector3& p) { return Horizontal(p, crossing.center) < 30.0f; });
+                 });
+             }
+             w.cities.line_crossings.clear();
+         },
+         "line_crossing"}};
     for (const Case& c : cases) {
         WorldDescription spoiled = World();
         c.spoil(spoiled);
