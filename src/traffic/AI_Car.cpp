@@ -19,6 +19,7 @@
 namespace rh {
 
 using road_driving::Lerp;
+using road_driving::LerpAngle;
 using road_driving::SideMeasure;
 
 namespace {
@@ -28,16 +29,6 @@ constexpr const char* kTrafficPoolName = "Traffic";
 constexpr float kWheelVisualsDistance = 120.0f;
 // Below this speed (m/s) the front wheels drive; above it the speed rule alone moves the car.
 constexpr float kStartingSpeed = 1.0f;
-
-float LerpAngle(float from, float to, float t) {
-    float delta = std::fmod(to - from, 360.0f);
-    if (delta > 180.0f) {
-        delta -= 360.0f;
-    } else if (delta < -180.0f) {
-        delta += 360.0f;
-    }
-    return from + delta * std::clamp(t, 0.0f, 1.0f);
-}
 
 void SpinWheel(Transform* wheel, float degrees) {
     if (wheel != nullptr) {
@@ -94,16 +85,7 @@ void AI_Car::FixedUpdate() {
     }
     if (SessionFlags::paused) {
         // A paused game holds every car where it is, rolling ones too.
-        if (rigidbody != nullptr) {
-            rigidbody->SetVelocity(Vector3(0.0f));
-            rigidbody->SetAngularVelocity(Vector3(0.0f));
-        }
-        for (WheelCollider* wheel : {wheel_coll_fl, wheel_coll_fr}) {
-            if (wheel != nullptr) {
-                wheel->motorTorque = 0.0f;
-                wheel->brakeTorque = 5000.0f;
-            }
-        }
+        road_driving::HoldStill(rigidbody, {wheel_coll_fl, wheel_coll_fr});
         return;
     }
     NavigateTowardsWaypoint();
@@ -118,12 +100,7 @@ void AI_Car::FixedUpdate() {
     const float speed = glm::length(rigidbody->velocity());
 
     if (!obstacle) {
-        float factor = 0.0f;
-        if (highway) {
-            factor = inputSteer * (speed > 8.0f ? 0.2f : 1.2f);
-        } else {
-            factor = speed > 4.0f ? inputSteer : inputSteer * 0.5f;
-        }
+        const float factor = road_driving::SteerFactor(highway, speed, inputSteer);
         wheel_steer_factor = factor;
         for (WheelCollider* wheel : {wheel_coll_fl, wheel_coll_fr}) {
             if (wheel != nullptr) {
@@ -243,20 +220,10 @@ void AI_Car::LateUpdate() {
     if (SessionFlags::paused || !player) {
         return;
     }
-    switch (zone) {
-    case Waypoint::kLowSpeed:
-        max_speed_allowed = slow_max_speed;
-        despawn_distance = 250;
-        break;
-    case Waypoint::kHighway:
-        max_speed_allowed = hw_max_speed;
-        despawn_distance = 350;
-        break;
-    default:
-        max_speed_allowed = normal_max_speed;
-        despawn_distance = 250;
-        break;
-    }
+    const road_driving::ZoneLimits limits =
+        road_driving::LimitsOf(zone, normal_max_speed, slow_max_speed, hw_max_speed);
+    max_speed_allowed = limits.max_speed;
+    despawn_distance = limits.despawn_distance;
     HeadlightFlash();
     CheckInFront();
     const float now = Time::time();

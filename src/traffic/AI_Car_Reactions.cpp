@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
 #include "traffic/AI_Car.h"
+#include "traffic/RoadDriving.h"
 #include "traffic/TrafficCounts.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ namespace {
 GameObject* ParentOf(const Collider& volume) {
     Transform* parent = volume.transform().Parent();
     return parent != nullptr ? &parent->gameObject() : nullptr;
-}
-
-bool IsRoadUserTag(const std::string& tag) {
-    return tag == "Car" || tag == "Traffic";
 }
 
 } // namespace
@@ -59,15 +56,8 @@ void AI_Car::OnTriggerEnter(Collider& other) {
             checking_lane = false;
             lane.Reset();
         }
-    } else if (IsRoadUserTag(tag)) {
-        // Our own body and cabin sit inside our own front volume; a car is not its own obstacle.
-        if (other.transform().IsChildOf(transform()) || &other.gameObject() == &gameObject()) {
-            return;
-        }
-        const Ref<Collider> entry(&other);
-        if (std::find(obstacles_in_front.begin(), obstacles_in_front.end(), entry) == obstacles_in_front.end()) {
-            obstacles_in_front.push_back(entry);
-        }
+    } else if (road_driving::IsRoadUserTag(tag)) {
+        road_driving::AddObstacle(obstacles_in_front, other, transform());
     }
 }
 
@@ -81,12 +71,8 @@ void AI_Car::OnTriggerExit(Collider& other) {
         trecere_pietoni.Reset();
     } else if (tag == "lane_check") {
         lane.Reset();
-    } else if (IsRoadUserTag(tag)) {
-        const Ref<Collider> entry(&other);
-        const auto found = std::find(obstacles_in_front.begin(), obstacles_in_front.end(), entry);
-        if (found != obstacles_in_front.end()) {
-            obstacles_in_front.erase(found);
-        }
+    } else if (road_driving::IsRoadUserTag(tag)) {
+        road_driving::RemoveObstacle(obstacles_in_front, other);
     }
 }
 
@@ -104,57 +90,32 @@ void AI_Car::OnCollisionEnter(Collision& collision) {
 }
 
 bool AI_Car::DecideAtStops() {
-    auto release = [this] { inputTorque = 1.0f; };
-    auto wait = [this] {
-        inputSteer = 0.0f;
-        inputTorque = 0.0f;
-    };
-    if (semafor) {
-        if (semafor->IsOn()) {
-            semafor.Forget();
-            release();
-        } else {
-            wait();
-        }
+    using road_driving::Apply;
+    using road_driving::Hold;
+    if (Apply(road_driving::AtSignal(semafor), inputSteer, inputTorque)) {
         return true;
     }
     if (cedeaza_trecerea) {
         // Waits while a car on the priority road is inside the junction. (Going only once the point turns busy
         // would leave a car on a quiet minor road waiting for ever.)
+        Hold hold = Hold::kWait;
         if (!cedeaza_trecerea->IsBusy()) {
             cedeaza_trecerea.Forget();
-            release();
-        } else {
-            wait();
+            hold = Hold::kGo;
         }
-        return true;
+        return Apply(hold, inputSteer, inputTorque);
     }
-    if (caleferata) {
-        if (caleferata->TrafficGo()) {
-            caleferata.Forget();
-            release();
-        } else {
-            wait();
-        }
-        return true;
-    }
-    if (trecere_pietoni) {
-        if (trecere_pietoni->CompareTag("traffic_stop_trecere")) {
-            wait();
-        } else {
-            trecere_pietoni.Reset();
-            release();
-        }
+    if (Apply(road_driving::AtCrossing(caleferata), inputSteer, inputTorque) ||
+        Apply(road_driving::AtZebra(trecere_pietoni), inputSteer, inputTorque)) {
         return true;
     }
     if (lane) {
+        Hold hold = Hold::kWait;
         if (!lane->occupied) {
             lane.Reset();
-            release();
-        } else {
-            wait();
+            hold = Hold::kGo;
         }
-        return true;
+        return Apply(hold, inputSteer, inputTorque);
     }
     return false;
 }

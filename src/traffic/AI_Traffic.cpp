@@ -11,6 +11,7 @@
 #include "store/Level.h"
 #include "store/SessionFlags.h"
 #include "traffic/AI_Car.h"
+#include "traffic/RoadDriving.h"
 #include "traffic/TrafficCounts.h"
 
 #include <algorithm>
@@ -52,19 +53,7 @@ void AI_Traffic::Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, f
 }
 
 bool AI_Traffic::Candidate(const Waypoint& node, float lo, float hi) const {
-    const Waypoint* next = node.First();
-    if (next == nullptr || !player) {
-        return false;
-    }
-    const Vector3 focus = player->transform().Position();
-    const float d = glm::length(node.Position() - focus);
-    const float d2 = glm::length(next->Position() - focus);
-    const int coin = Random::Range(0, 2);
-    if (!(d > lo && d < hi)) {
-        return false;
-    }
-    // Coin 0: the road leads away from the camera; coin 1: towards it.
-    return coin == 0 ? d2 > d : d > d2;
+    return player && road_driving::SpawnCandidate(node, player->transform().Position(), lo, hi);
 }
 
 void AI_Traffic::SpawnAroundPlayer() {
@@ -100,35 +89,13 @@ void AI_Traffic::MyUpdate() {
         return;
     }
     const CostScope cost("placing cars");
-    const int count = static_cast<int>(waypoints.size());
-    for (int i = 0; i < count; ++i) {
-        if (totalCars >= maxCars) {
-            break;
-        }
-        Waypoint* node = waypoints[static_cast<std::size_t>(i)].Get();
-        if (node == nullptr || node->waypoints_next.empty()) {
-            continue;
-        }
-        if (Candidate(*node, minimumDistance, maximumDistance) &&
-            !CheckSomethingNear(node->transform(), node->highway_start)) {
-            Spawn(*node);
-        }
-        // Look at one node in four to ten, at offsets that differ from pass to pass.
-        const int k = Random::Range(3, 10);
-        if (i + k < count - 1) {
-            i += k;
-        }
-    }
+    road_driving::SpawnPass(
+        waypoints, player->transform().Position(), minimumDistance, maximumDistance,
+        [this] { return totalCars >= maxCars; }, [this](Waypoint& node) { Spawn(node); });
 }
 
 bool AI_Traffic::CheckSomethingNear(const Transform& w, bool highway) const {
-    const float radius = highway ? 30.0f : 15.0f;
-    for (Collider* collider : Physics::OverlapSphere(w.Position(), radius)) {
-        if (collider->gameObject().CompareTag("Traffic")) {
-            return true;
-        }
-    }
-    return false;
+    return road_driving::SomethingNear(w.Position(), highway);
 }
 
 void AI_Traffic::Spawn(Waypoint& curr_wp) {

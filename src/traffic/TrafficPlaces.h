@@ -33,4 +33,14 @@ protected:
     ~TrafficGiveWay() = default;
 };
 
+/// A crossing barrier a bike lifts as it rides through (found on its "barrier" volume's object).
+class TrafficBarrier {
+public:
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+
+protected:
+    ~TrafficBarrier() = default;
+};
+
 } // namespace rh

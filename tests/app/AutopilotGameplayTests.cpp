@@ -14,6 +14,8 @@
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Bike.h"
+#include "traffic/AI_TrafficBikes.h"
 #include "traffic/TrafficCounts.h"
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -156,6 +159,51 @@ TEST(AutopilotGameplay, CarsDriveTheCityStreetsWithoutGettingStuckOrRunningIntoA
     EXPECT_EQ(traffic.max_alive.cars, 15);
     EXPECT_EQ(traffic.stuck, 0);
     EXPECT_EQ(traffic.overlaps, 0);
+    Preferences::Reset();
+}
+
+// At the richest device range the bikes join the city streets from the spawner's first passes around their focus
+// and ride them, at most five at a time. The train starts out of town, so the focus moves to a city street.
+TEST(AutopilotGameplay, BikesRideTheCityStreets) {
+    TestScene scene(26);
+    RegisterScenes();
+    Preferences::Use(MakeMemoryStore());
+    Level::SetFirstTimeTutorial(1);
+    Level::SetDeviceRange(3);
+    TrafficCounts::Reset();
+    SceneManager::LoadScene("Gameplay");
+    scene.Step(1);
+    const GameObject* spawner = GameObject::Find("AI_TrafficBike");
+    ASSERT_NE(spawner, nullptr);
+    AI_TrafficBikes* bikes = spawner->GetComponent<AI_TrafficBikes>();
+    ASSERT_NE(bikes, nullptr);
+    ASSERT_FALSE(bikes->waypoints.empty());
+    ASSERT_TRUE(bikes->waypoints.front());
+    GameObject& focus = GameObject::Create("street_focus");
+    focus.transform().SetPosition(bikes->waypoints.front()->Position() + Vector3(0.0f, 10.0f, 0.0f));
+    bikes->ChangeTarget(&focus.transform());
+    std::vector<std::pair<Ref<AI_Bike>, Vector3>> seen;
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        scene.Step(1);
+        ASSERT_LE(bikes->totalBikes, 5);
+        for (AI_Bike* bike : bikes->LiveBikes()) {
+            auto found =
+                std::find_if(seen.begin(), seen.end(), [bike](const auto& entry) { return entry.first.Get() == bike; });
+            if (found == seen.end()) {
+                seen.emplace_back(bike, bike->transform().Position());
+            } else {
+                farthest = std::max(farthest, glm::length(bike->transform().Position() - found->second));
+            }
+        }
+    }
+    const TrafficCounts& traffic = TrafficCounts::Current();
+    EXPECT_GT(traffic.spawned.bikes, 0);
+    EXPECT_LE(traffic.max_alive.bikes, 5);
+    EXPECT_GT(farthest, 30.0f);
+    for (const AI_Bike* bike : bikes->LiveBikes()) {
+        EXPECT_GT(bike->transform().Up().y, 0.9f) << "a bike fell over";
+    }
     Preferences::Reset();
 }
 

@@ -95,6 +95,7 @@ TEST(SessionStartup, DeviceRangeSetsCullingPresetWeatherAndSpawners) {
         EXPECT_EQ(f.cars->main.Get(), f.main);
         EXPECT_FLOAT_EQ(f.cars->minimumDistance, 150.0f);
         EXPECT_EQ(f.bikes->main.Get(), row.bikes ? f.main : nullptr);
+        EXPECT_EQ(f.bikes->maxBikes, row.bikes ? 5 : 2);
         EXPECT_EQ(f.humans->main.Get(), row.walkers ? f.main : nullptr);
         EXPECT_EQ(GameObject::Find("MapB_scenery") != nullptr, row.map_b);
         EXPECT_EQ(log.Contains("Get Device Range: "), row.map_b);

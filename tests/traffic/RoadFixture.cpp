@@ -32,6 +32,9 @@ RoadWorld::RoadWorld(std::uint32_t seed) : test_(seed) {
     traffic_->main = session_;
     traffic_->player = focus_;
     traffic_->maxCars = 15;
+    bikes_ = &test_.Create("AI_TrafficBike").AddComponent<AI_TrafficBikes>();
+    bikes_->main = session_;
+    bikes_->player = focus_;
     test_.Step(1);
 }
 
@@ -106,6 +109,17 @@ AI_Car& RoadWorld::PlaceCar(Waypoint& node) {
     }
     ADD_FAILURE() << "no car placed";
     return *traffic_->LiveCars().back();
+}
+
+AI_Bike& RoadWorld::PlaceBike(Waypoint& node) {
+    bikes_->Spawn(node);
+    for (AI_Bike* bike : bikes_->LiveBikes()) {
+        if (bike->curr_waypoint.Get() == &node) {
+            return *bike;
+        }
+    }
+    ADD_FAILURE() << "no bike placed";
+    return *bikes_->LiveBikes().back();
 }
 
 void RoadWorld::Simulate(float seconds) {

@@ -3,8 +3,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Bike.h"
 #include "traffic/AI_Car.h"
 #include "traffic/AI_Traffic.h"
+#include "traffic/AI_TrafficBikes.h"
 #include "traffic/TrafficPlaces.h"
 #include "traffic/TrafficSession.h"
 #include "traffic/Waypoint.h"
@@ -42,6 +44,15 @@ public:
     bool IsBusy() const override { return busy; }
 };
 
+/// A crossing barrier's stand-in: counts how often it was opened and closed.
+class StubBarrier : public Component, public TrafficBarrier {
+public:
+    int opened = 0;
+    int closed = 0;
+    void Open() override { ++opened; }
+    void Close() override { ++closed; }
+};
+
 /// A flat solid ground, road nodes laid on it by the test, the car spawner with a stand-in session and a focus
 /// (the camera's object). Fixed seed, device range 3, the game's car templates in the pool "Traffic".
 class RoadWorld {
@@ -61,6 +72,8 @@ public:
     GameObject& Volume(const std::string& tag, const Vector3& center, float depth = 4.0f, Transform* parent = nullptr);
     /// A car placed at `node` by the spawner, driving.
     AI_Car& PlaceCar(Waypoint& node);
+    /// A bike placed at `node` by the bike spawner, riding.
+    AI_Bike& PlaceBike(Waypoint& node);
     /// Runs `seconds` of simulated time.
     void Simulate(float seconds);
     /// Runs until `predicate` holds, at most `seconds`; true when it held.
@@ -69,6 +82,8 @@ public:
     TestScene test_;
     GameObject* focus_ = nullptr;
     AI_Traffic* traffic_ = nullptr;
+    /// The bike spawner, not started: its list is empty until a test fills it.
+    AI_TrafficBikes* bikes_ = nullptr;
     StubSession* session_ = nullptr;
     std::vector<Waypoint*> nodes_;
 };

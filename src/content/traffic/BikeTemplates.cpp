@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "traffic/AI_Bike.h"
 
 #include <memory>
 
@@ -86,6 +87,25 @@ Transform* TransformNamed(GameObject& root, const std::string& name) {
     return found != nullptr ? &found->transform() : nullptr;
 }
 
+// The rider's references are the template's own parts; the lamps start switched off.
+void WireRider(GameObject& bike) {
+    const BikeRig rig = BikeRigOf(bike);
+    auto& rider = bike.AddComponent<AI_Bike>();
+    rider.rigidbody = rig.rigidbody;
+    rider.shadow = rig.shadow;
+    rider.front_trigger = rig.front_trigger;
+    rider.engine_sound = rig.engine_sound;
+    rider.driver_animator = rig.driver_animator;
+    rider.wheel_f = rig.wheel_f;
+    rider.wheel_f_steerable = rig.wheel_f_steerable;
+    rider.wheel_r = rig.wheel_r;
+    rider.wheel_coll_f = rig.wheel_coll_f;
+    rider.wheel_coll_r = rig.wheel_coll_r;
+    rider.far = rig.far;
+    rider.poz_spate = rig.poz_spate;
+    rider.stop = rig.stop;
+}
+
 } // namespace
 
 std::string BikeTemplatePath(int index) {
@@ -131,6 +151,7 @@ GameObject& BuildBike(const BikeFigure& figure, const WalkerFigure& rider) {
          Color(1.0f, 0.12f, 0.08f));
     EngineSound(bike, CarEngineClip()).GetComponent<AudioSource>()->pitch = 1.6f;
     Shadow(bike, 0.7f, figure.wheelbase + 2.0f * r + 0.2f);
+    WireRider(bike);
     return bike;
 }
 

@@ -1,0 +1,135 @@
+#include "platform/anim/Animator.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/WheelCollider.h"
+#include "traffic/RoadFixture.h"
+#include "traffic/TrafficCounts.h"
+
+#include <set>
+
+namespace rh::test {
+namespace {
+
+// The rider's state, or the one it is fading to.
+std::string RiderState(const AI_Bike& bike) {
+    const Animator& rider = *bike.driver_animator;
+    return rider.IsInTransition(0) ? rider.GetNextStateName(0) : rider.GetCurrentStateName(0);
+}
+
+// Started with the session's band and count, the spawner places nothing at once; its passes then fill a ring road
+// around the camera up to five bikes, never more, each one riding.
+TEST(BikeSpawner, FillsTheBandFromTheFirstPassAndKeepsToFive) {
+    RoadWorld road;
+    const std::vector<Waypoint*> ring = road.Loop(Vector3(-200.0f, 0.0f, -200.0f), 400.0f, 20.0f);
+    road.bikes_->waypoints.assign(ring.begin(), ring.end());
+    road.bikes_->Go(road.session_, road.focus_, 150.0f, 300.0f, 5);
+    EXPECT_EQ(road.bikes_->maxBikes, 5);
+    EXPECT_TRUE(road.bikes_->LiveBikes().empty());
+    std::size_t most = 0;
+    road.SimulateUntil(
+        [&] {
+            most = std::max(most, road.bikes_->LiveBikes().size());
+            return false;
+        },
+        40.0f);
+    EXPECT_EQ(most, 5u);
+    EXPECT_EQ(road.bikes_->totalBikes, static_cast<int>(road.bikes_->LiveBikes().size()));
+    const TrafficCounts& counts = TrafficCounts::Current();
+    EXPECT_EQ(counts.max_alive.bikes, 5);
+    EXPECT_EQ(counts.spawned.bikes - counts.removed.bikes, road.bikes_->totalBikes);
+    EXPECT_EQ(counts.spawned.cars, 0);
+    for (const AI_Bike* bike : road.bikes_->LiveBikes()) {
+        EXPECT_GT(bike->current_speed, 1.0f);
+        EXPECT_GT(bike->transform().Up().y, 0.95f);
+    }
+    road.bikes_->KillAllCars();
+    EXPECT_TRUE(road.bikes_->LiveBikes().empty());
+    EXPECT_EQ(road.bikes_->totalBikes, 0);
+}
+
+// Behind a standing obstacle the bike stops short of it with its stop lamp on, and the rider puts a foot down
+// once the speed falls below 1; when the obstacle goes, the bike rides on, lamp off, rider back on the pedals.
+TEST(BikeObstacle, StopsBehindItWithTheStopLampAndTheRiderStanding) {
+    RoadWorld road;
+    Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 200), 10.0f);
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 40.0f));
+    GameObject& block = road.test_.Create("parked");
+    block.SetTag("Traffic");
+    block.transform().SetPosition(Vector3(0.0f, 1.0f, 50.0f));
+    block.AddComponent<BoxCollider>().size = Vector3(2.0f, 2.0f, 4.0f);
+    AI_Bike& bike = road.PlaceBike(start);
+    road.Simulate(2.0f);
+    EXPECT_EQ(RiderState(bike), "scooter");
+    EXPECT_FALSE(bike.stop->activeSelf());
+    ASSERT_TRUE(road.SimulateUntil([&] { return bike.obstacle && bike.current_speed < 1.0f; }, 30.0f));
+    road.Simulate(0.5f);
+    EXPECT_TRUE(bike.stop->activeSelf());
+    EXPECT_EQ(RiderState(bike), "scooter_stop");
+    road.Simulate(3.0f);
+    EXPECT_LT(bike.current_speed, 0.2f);
+    EXPECT_LT(bike.transform().Position().z, 48.0f);
+    EXPECT_GT(bike.transform().Position().z, 40.0f);
+    EXPECT_EQ(bike.wheel_coll_r->brakeTorque, 200.0f);
+
+    block.SetActive(false);
+    ASSERT_TRUE(road.SimulateUntil([&] { return bike.current_speed > 3.0f; }, 20.0f));
+    EXPECT_FALSE(bike.stop->activeSelf());
+    EXPECT_EQ(RiderState(bike), "scooter");
+    EXPECT_EQ(bike.wheel_coll_f->brakeTorque, 0.0f);
+}
+
+// A bike lifts the barrier of the volume it rides into and lowers it as it leaves, once each, without stopping.
+TEST(BikeBarrier, OpensOnEnteringAndClosesOnLeaving) {
+    RoadWorld road;
+    Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 200), 10.0f);
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 40.0f));
+    auto& barrier = road.Volume("barrier", Vector3(0, 0, 60.0f)).AddComponent<StubBarrier>();
+    AI_Bike& bike = road.PlaceBike(start);
+    ASSERT_TRUE(road.SimulateUntil([&] { return barrier.opened > 0; }, 30.0f));
+    EXPECT_EQ(barrier.closed, 0);
+    EXPECT_GT(bike.transform().Position().z, 50.0f);
+    EXPECT_LT(bike.transform().Position().z, 62.0f);
+    ASSERT_TRUE(road.SimulateUntil([&] { return barrier.closed > 0; }, 10.0f));
+    EXPECT_GT(bike.transform().Position().z, 58.0f);
+    road.Simulate(5.0f);
+    EXPECT_EQ(barrier.opened, 1);
+    EXPECT_EQ(barrier.closed, 1);
+    EXPECT_GT(bike.current_speed, 3.0f);
+}
+
+// At a branching node a bike takes either branch as the seed draws it, never slowing for the junction and never
+// lighting its stop lamp there.
+TEST(BikeBranching, TakesARandomBranchWithoutTheJunctionSlowDown) {
+    std::set<bool> outcomes;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        RoadWorld road(seed);
+        Waypoint* fork = nullptr;
+        Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 40), 10.0f, &fork);
+        Waypoint& left = road.Road(Vector3(-8, 0, 48), Vector3(-40, 0, 56), 10.0f);
+        Waypoint& right = road.Road(Vector3(8, 0, 48), Vector3(40, 0, 56), 10.0f);
+        fork->is_intersection = true;
+        RoadWorld::Link(*fork, left);
+        RoadWorld::Link(*fork, right);
+        AI_Bike& bike = road.PlaceBike(start);
+        bool slowed = false;
+        bool lamp = false;
+        const bool arrived = road.SimulateUntil(
+            [&] {
+                slowed =
+                    slowed || bike.slowdown_on_intersection || (bike.inputTorque > 0.0f && bike.inputTorque < 0.3f);
+                lamp = lamp || bike.stop->activeSelf();
+                return bike.curr_waypoint.Get() == &left || bike.curr_waypoint.Get() == &right;
+            },
+            30.0f);
+        ASSERT_TRUE(arrived) << seed;
+        EXPECT_FALSE(slowed) << seed;
+        EXPECT_FALSE(lamp) << seed;
+        EXPECT_GT(bike.current_speed, 3.0f) << seed;
+        outcomes.insert(bike.curr_waypoint.Get() == &left);
+    }
+    EXPECT_EQ(outcomes.size(), 2u);
+}
+
+} // namespace
+} // namespace rh::test
