@@ -293,6 +293,20 @@ void AI_Bike::OnTriggerExit(Collider& other) {
     }
 }
 
+namespace {
+
+// The barrier on the volume's own object, or on the object the volume is a part of.
+HeldPlace<TrafficBarrier> BarrierOf(const GameObject* volume) {
+    HeldPlace<TrafficBarrier> barrier;
+    barrier.Take(volume);
+    if (!barrier && volume != nullptr && volume->transform().Parent() != nullptr) {
+        barrier.Take(&volume->transform().Parent()->gameObject());
+    }
+    return barrier;
+}
+
+} // namespace
+
 void AI_Bike::PassBarrier(GameObject& volume, bool entering) {
     auto found = std::find_if(barriers_.begin(), barriers_.end(),
                               [&volume](const auto& entry) { return entry.first.Get() == &volume; });
@@ -308,8 +322,7 @@ void AI_Bike::PassBarrier(GameObject& volume, bool entering) {
         }
         barriers_.erase(found);
     }
-    HeldPlace<TrafficBarrier> barrier;
-    barrier.Take(&volume);
+    HeldPlace<TrafficBarrier> barrier = BarrierOf(&volume);
     if (barrier) {
         if (entering) {
             barrier->Open();
@@ -322,8 +335,7 @@ void AI_Bike::PassBarrier(GameObject& volume, bool entering) {
 // Going back to the pool sends no leaving events: a barrier we are inside would stay open.
 void AI_Bike::CloseBarriers() {
     for (const auto& entry : barriers_) {
-        HeldPlace<TrafficBarrier> barrier;
-        barrier.Take(entry.first.Get());
+        HeldPlace<TrafficBarrier> barrier = BarrierOf(entry.first.Get());
         if (barrier) {
             barrier->Close();
         }

@@ -33,7 +33,8 @@ protected:
     ~TrafficGiveWay() = default;
 };
 
-/// A crossing barrier a bike lifts as it rides through (found on its "barrier" volume's object).
+/// A crossing barrier a bike lifts as it rides through (found on its "barrier" volume's object or that object's
+/// parent).
 class TrafficBarrier {
 public:
     virtual void Open() = 0;
