@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "platform/device/SystemInfo.h"
 
 #include <atomic>
 #include <csignal>
@@ -29,6 +30,7 @@ void InstallStopHandlers() {
 /// The game's entry point: reads the command line, then runs the game as it asks (see `RunGame`) until the frame
 /// budget is spent or SIGINT, SIGTERM or SIGHUP asks it to stop.
 int main(int argc, char** argv) {
+    rh::SystemInfo::KeepHeapSmall();
     InstallStopHandlers();
 
     const rh::CommandLine command_line = rh::ParseCommandLine(argc, argv);

@@ -33,7 +33,12 @@ Make Horn(std::vector<float> chord_hz, float brightness, std::uint32_t seed) {
 }
 
 Make Music(MusicStyle style, std::uint32_t seed) {
-    return [=](std::string name) { return MusicSynth::Compose(std::move(name), {.style = style, .seed = seed}); };
+    return [=](std::string name) {
+        // A minute of music is 2.6 MB as 16-bit samples; packed it is a quarter of that, unpacked as it plays.
+        std::shared_ptr<AudioClip> clip = MusicSynth::Compose(std::move(name), {.style = style, .seed = seed});
+        clip->Pack();
+        return clip;
+    };
 }
 
 const std::vector<ClipRecipe>& Recipes() {

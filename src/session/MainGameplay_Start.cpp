@@ -7,6 +7,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Time.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
@@ -167,6 +168,9 @@ Sequence MainGameplay::Init() {
             co_await loaded;
         }
     }
+    // The loads leave their preparation and the vertex data the renderer uploaded as holes in the heap; they go
+    // back to the system before the drive, which needs far less.
+    SystemInfo::ReleaseFreeMemory();
 }
 
 void MainGameplay::DeviceRange() {

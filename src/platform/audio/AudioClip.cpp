@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/PackedSamples.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 
@@ -39,6 +40,14 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
         Log::Warning("Sound clip \"{}\" had {} samples that were not numbers; they are silent", clip->name, broken);
     }
     return clip;
+}
+
+void AudioClip::Pack() {
+    if (channels != 1 || samples.empty()) {
+        return;
+    }
+    packed = std::make_shared<const PackedSamples>(PackedSamples::Pack(samples));
+    std::vector<std::int16_t>().swap(samples);
 }
 
 } // namespace rh

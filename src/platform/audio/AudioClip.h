@@ -7,6 +7,8 @@
 
 namespace rh {
 
+class PackedSamples;
+
 /// A sound: its name and length, and (for a backend that outputs sound) its samples. Clips are made once by
 /// content code (synthesised engine loops, horns, radio tracks) and shared by the sources that play them.
 struct AudioClip {
@@ -18,6 +20,14 @@ struct AudioClip {
     /// Interleaved 16-bit PCM, full scale ±32767: half the memory of floats, and what the device takes as it
     /// stands. Empty for a clip that only has a length (headless content, tests).
     std::vector<std::int16_t> samples;
+    /// Instead of `samples`, a long mono piece (the music) kept at a quarter of their size; the device unpacks it
+    /// as it plays.
+    std::shared_ptr<const PackedSamples> packed;
+
+    /// True when there is something to hear: samples, packed or not.
+    bool HasSound() const { return !samples.empty() || packed != nullptr; }
+    /// Packs the samples of a mono clip (others stay as they are), freeing the 16-bit ones.
+    void Pack();
 
     /// Sample `i` as -1..1.
     float Sample(std::size_t i) const { return static_cast<float>(samples[i]) / 32767.0f; }

@@ -133,7 +133,7 @@ void AudioMixer::UpdateAudio() {
             continue;
         }
         if (!voice.started || voice.serial != source.play_serial_) {
-            if (source.clip->samples.empty() && resolver_) {
+            if (!source.clip->HasSound() && resolver_) {
                 if (std::shared_ptr<const AudioClip> sounding = resolver_(*source.clip)) {
                     source.clip = std::move(sounding);
                 }

@@ -1,6 +1,7 @@
 #include "platform/audio/OpenAlAudioBackend.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PackedSamples.h"
 #include "platform/core/Log.h"
 
 #include <AL/al.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,10 @@ namespace {
 constexpr auto kFade = std::chrono::milliseconds(30);
 // Below this rate a voice is held instead: the device refuses a rate of 0, and the mixer's time stands still too.
 constexpr float kMinPitch = 1e-3f;
+// A packed clip plays through this many buffers of this many seconds each, unpacked one after another as the
+// device finishes them: two seconds ahead at the normal rate, enough for the longest frame of a scene load.
+constexpr int kStreamBuffers = 4;
+constexpr double kStreamSeconds = 0.5;
 
 // Enough of a clip to tell it from another clip that later took its address: its storage and a few samples.
 struct ClipKey {
@@ -95,6 +101,17 @@ struct Buffer {
 
 using Clock = std::chrono::steady_clock;
 
+// A packed clip on its way to the device: the buffers it owns, queued on the voice's source or spare.
+struct Stream {
+    std::shared_ptr<const PackedSamples> samples;
+    std::vector<ALuint> buffers;
+    std::vector<ALuint> spare;
+    std::size_t next_frame = 0;
+    int rate = 0;
+    bool loop = false;
+    bool ended = false; // the clip's last samples are queued
+};
+
 struct Voice {
     ALuint source = 0;
     ALuint buffer = 0;
@@ -105,6 +122,7 @@ struct Voice {
     Clock::time_point halt_at;
     bool updated = false; // the first gain arrived; a voice starts sounding only then
     bool pending = false; // started but not yet sounding
+    std::unique_ptr<Stream> stream;
 };
 
 // A source whose voice ended while it was sounding: silent after the fade, then free again.
@@ -112,6 +130,7 @@ struct Retiring {
     ALuint source = 0;
     ALuint buffer = 0;
     Clock::time_point free_at;
+    std::unique_ptr<Stream> stream;
 };
 
 } // namespace
@@ -125,6 +144,7 @@ struct OpenAlAudioBackend::Impl {
     std::vector<ALuint> free_sources;
     std::vector<Retiring> retiring;
     std::uint64_t use_clock = 0;
+    std::vector<std::int16_t> unpacked; // one stream buffer's samples on their way to the device
     bool warned_sources = false;
     bool warned_channels = false;
 
@@ -239,8 +259,17 @@ struct OpenAlAudioBackend::Impl {
         }
     }
 
+    // The source must be halted first: a buffer still queued cannot be deleted.
+    static void DropStream(std::unique_ptr<Stream>& stream) {
+        if (stream) {
+            alDeleteBuffers(static_cast<ALsizei>(stream->buffers.size()), stream->buffers.data());
+            stream.reset();
+        }
+    }
+
     void Detach(Voice& voice) {
-        Halt(voice.source, voice.buffer);
+        Halt(voice.source, voice.stream ? 0 : voice.buffer);
+        DropStream(voice.stream);
         voice.buffer = 0;
     }
 
@@ -256,21 +285,102 @@ struct OpenAlAudioBackend::Impl {
     // Lets the voice's source fade out on its own and gives the voice none.
     void Retire(Voice& voice) {
         alSourcef(voice.source, AL_GAIN, 0.0f);
-        retiring.push_back({voice.source, voice.buffer, Clock::now() + kFade});
+        retiring.push_back(
+            {voice.source, voice.stream ? 0 : voice.buffer, Clock::now() + kFade, std::move(voice.stream)});
         voice.source = 0;
         voice.buffer = 0;
     }
 
     void Reap() {
         const Clock::time_point now = Clock::now();
-        std::erase_if(retiring, [&](const Retiring& old) {
+        std::erase_if(retiring, [&](Retiring& old) {
             if (now < old.free_at) {
                 return false;
             }
             Halt(old.source, old.buffer);
+            DropStream(old.stream);
             free_sources.push_back(old.source);
             return true;
         });
+    }
+
+    // Unpacks the stream's next stretch into `buffer` and queues it on `source`, across the clip's end when it
+    // loops; false once the end is queued.
+    bool Fill(Stream& stream, ALuint source, ALuint buffer) {
+        const std::size_t frames = stream.samples->Frames();
+        const auto chunk = std::max<std::size_t>(1, static_cast<std::size_t>(kStreamSeconds * stream.rate));
+        unpacked.resize(chunk);
+        std::size_t filled = 0;
+        while (filled < chunk && !stream.ended) {
+            const std::size_t got = stream.samples->Unpack(stream.next_frame, chunk - filled, unpacked.data() + filled);
+            filled += got;
+            stream.next_frame += got;
+            if (stream.next_frame >= frames) {
+                stream.next_frame = 0;
+                stream.ended = !stream.loop;
+            }
+        }
+        if (filled == 0) {
+            return false;
+        }
+        alBufferData(buffer, AL_FORMAT_MONO16, unpacked.data(), static_cast<ALsizei>(filled * sizeof(ALshort)),
+                     stream.rate);
+        alSourceQueueBuffers(source, 1, &buffer);
+        return true;
+    }
+
+    // Takes back the buffers the device has played and fills them with what comes next.
+    void Refill(Voice& voice) {
+        if (!voice.stream || voice.source == 0) {
+            return;
+        }
+        Stream& stream = *voice.stream;
+        ALint played = 0;
+        alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &played);
+        for (; played > 0; --played) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(voice.source, 1, &buffer);
+            stream.spare.push_back(buffer);
+        }
+        while (!stream.spare.empty() && Fill(stream, voice.source, stream.spare.back())) {
+            stream.spare.pop_back();
+        }
+    }
+
+    // A packed clip from `offset` seconds: the first buffers are queued now, the rest as they are played.
+    void StartStream(Voice& voice, const AudioClip& clip, double offset, bool loop) {
+        const std::size_t frames = clip.packed->Frames();
+        if (frames == 0 || clip.frequency <= 0) {
+            return;
+        }
+        if (voice.source == 0) {
+            voice.source = TakeSource();
+            if (voice.source == 0) {
+                return;
+            }
+        }
+        auto stream = std::make_unique<Stream>();
+        stream->samples = clip.packed;
+        stream->rate = clip.frequency;
+        stream->loop = loop;
+        const auto start = static_cast<std::size_t>(std::floor(std::max(0.0, offset) * clip.frequency));
+        stream->next_frame = loop ? start % frames : std::min(start, frames - 1);
+        alGetError();
+        stream->buffers.resize(kStreamBuffers);
+        alGenBuffers(kStreamBuffers, stream->buffers.data());
+        if (alGetError() != AL_NO_ERROR) {
+            Log::Warning("Sound clip \"{}\" could not be played on the sound device", clip.name);
+            return;
+        }
+        alSourcei(voice.source, AL_BUFFER, 0);
+        alSourcei(voice.source, AL_LOOPING, AL_FALSE);
+        alSourcef(voice.source, AL_GAIN, 0.0f);
+        alSourceRewind(voice.source);
+        stream->spare = stream->buffers;
+        voice.stream = std::move(stream);
+        voice.buffer = voice.stream->buffers.front(); // the voice has something to play
+        Refill(voice);
+        voice.pending = true;
     }
 
     // Brings the device source in line with what the mixer asked: sounding unless paused or held at rate 0.
@@ -301,6 +411,13 @@ struct OpenAlAudioBackend::Impl {
             voice.pending = false;
         } else if (state == AL_PAUSED) {
             alSourcePlay(voice.source);
+        } else if (state == AL_STOPPED && voice.stream) {
+            // A frame long enough to play every queued buffer stops the source; it goes on with what was refilled.
+            ALint queued = 0;
+            alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+            if (queued > 0) {
+                alSourcePlay(voice.source);
+            }
         }
     }
 };
@@ -342,8 +459,9 @@ OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
     impl_->Bind();
-    for (const Retiring& old : impl_->retiring) {
+    for (Retiring& old : impl_->retiring) {
         impl_->Halt(old.source, old.buffer);
+        Impl::DropStream(old.stream);
         impl_->free_sources.push_back(old.source);
     }
     for (auto& [id, voice] : impl_->voices) {
@@ -377,6 +495,10 @@ void OpenAlAudioBackend::StartVoice(VoiceId id, const AudioClip& clip, double of
     voice.gain = 0.0f;
     voice.updated = false;
     voice.pending = false;
+    if (clip.packed) {
+        impl_->StartStream(voice, clip, offset, loop);
+        return;
+    }
     if (clip.samples.empty()) {
         return; // a clip with only a length plays as silence
     }
@@ -451,6 +573,7 @@ void OpenAlAudioBackend::UpdateVoice(VoiceId id, float gain, float pitch) {
         alSourcef(voice.source, AL_PITCH, pitch);
     }
     voice.updated = true;
+    impl_->Refill(voice);
     impl_->Apply(voice);
 }
 

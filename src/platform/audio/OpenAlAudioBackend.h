@@ -11,8 +11,9 @@ namespace rh {
 /// Plays the mixer's voices on a sound device. The mixer has already applied volume, listener volume, mute and
 /// distance to the gain it hands over, so the device does no attenuation of its own: every voice plays as a
 /// non-positional sound at that gain. A clip's samples are uploaded once, on its first start, and shared by every
-/// voice that plays it (about 10 ms for a minute of music). Stopping, pausing or restarting a sounding voice fades
-/// it out over a few milliseconds instead of cutting it, so a released horn does not click.
+/// voice that plays it (about 10 ms for a minute of music); a packed clip is instead unpacked into a few small
+/// buffers as it plays, so the device never holds the whole piece. Stopping, pausing or restarting a sounding voice
+/// fades it out over a few milliseconds instead of cutting it, so a released horn does not click.
 class OpenAlAudioBackend : public AudioBackend {
 public:
     /// The device keeps its own copy of every clip uploaded. While more than this many bytes are uploaded, clips

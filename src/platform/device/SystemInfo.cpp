@@ -1,6 +1,7 @@
 #include "platform/device/SystemInfo.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/device/DeviceState.h"
 
 #include <SDL.h>
@@ -53,7 +54,21 @@ void SystemInfo::SetScreenNeverSleeps() {
 }
 
 void SystemInfo::ReleaseFreeMemory() {
+    const CostScope cost("giving free memory back");
     malloc_trim(0);
+}
+
+void SystemInfo::KeepHeapSmall() {
+    // A fixed threshold: by default it rises to the largest block freed so far, after which blocks of that size
+    // stay in the heap as holes that a worker's heap never hands back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Fixing it also fixes the free space kept at the heap's top to 128 KB, which a frame's passing allocations
+    // cross several times a frame (each time memory given back and faulted in again); a few megabytes hold them.
+    // The loads' leftovers go back by `ReleaseFreeMemory`.
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    // A heap per thread (the default allows eight per core) keeps each worker's freed blocks out of reach of the
+    // others; with two, the frame thread and a worker seldom wait on each other.
+    mallopt(M_ARENA_MAX, 2);
 }
 
 } // namespace rh

@@ -28,6 +28,10 @@ public:
     static void SetScreenNeverSleeps();
     /// Gives the heap's free memory back to the system (between scenes, once the old one is gone).
     static void ReleaseFreeMemory();
+    /// Sets the heap up for a long run in little memory; called once, first thing in the process. Large blocks
+    /// (mesh data, sound being made, a scene's preparation) come from the system and go back to it when freed,
+    /// and the worker threads share two heaps instead of each keeping its own.
+    static void KeepHeapSmall();
 };
 
 } // namespace rh

@@ -359,8 +359,13 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     rcVcopy(mesh_params.orig, grid.bmin);
     mesh_params.tileWidth = grid.tile_world;
     mesh_params.tileHeight = grid.tile_world;
-    mesh_params.maxTiles = 1 << grid.tile_bits;
-    mesh_params.maxPolys = 1 << (22 - grid.tile_bits);
+    // Slots only for the tiles that can be made: the walkable surface covers a small part of its bounds, and each
+    // slot costs a tile's bookkeeping whether a tile fills it or not.
+    const int fillable =
+        std::max(1, static_cast<int>(std::count_if(buckets.begin(), buckets.end(),
+                                                   [](const auto& bucket) { return !bucket.empty(); })));
+    mesh_params.maxTiles = fillable;
+    mesh_params.maxPolys = 1 << (22 - BitsFor(fillable));
     if (impl->mesh == nullptr || dtStatusFailed(impl->mesh->init(&mesh_params))) {
         error = "the navigation mesh could not be set up";
         return nullptr;

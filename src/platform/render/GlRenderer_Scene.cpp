@@ -517,7 +517,9 @@ void GlRenderer::Impl::RenderShadows() {
         shadow.height = size;
         glGenTextures(1, &shadow.depth);
         glBindTexture(GL_TEXTURE_2D, shadow.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        // 16 bits resolve the sun's 800 m depth range to about a centimetre, finer than a texel's 9 cm, at half
+        // the memory of 24 bits (which a software rasteriser keeps in 32).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -292,6 +292,50 @@ TEST_F(WaveDeviceTest, IdleClipsLeaveTheDeviceBeyondItsBudget) {
     device->StopVoice(100);
 }
 
+// Music plays from its packed samples through a few small buffers refilled each frame: all of it, at its pitch
+// and level, on across the loop's seam, without the device ever holding the whole piece.
+TEST_F(WaveDeviceTest, APackedClipStreamsWholeAndOnAcrossTheLoopSeam) {
+    struct Case {
+        bool packed;
+        double offset;
+        bool loop;
+        double play_for; // seconds of frames before the stop
+        double heard;    // expected seconds of sound
+    };
+    // Three seconds: longer than what the device is given ahead, so it must be refilled on the way.
+    const auto tone = Tone("tone", {{440.0f, 3.0f}});
+    auto packed = std::make_shared<AudioClip>(*tone);
+    packed->Pack();
+    ASSERT_NE(packed->packed, nullptr);
+    // The tone as it stands first, for its level.
+    const std::vector<Case> cases = {
+        {false, 0.0, false, 1.0, 1.0}, {true, 0.0, false, 3.6, 3.0}, {true, 2.5, true, 1.5, 1.5}};
+    std::this_thread::sleep_for(100ms);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Stopwatch watch;
+        device->StartVoice(i + 1, cases[i].packed ? *packed : *tone, cases[i].offset, cases[i].loop);
+        while (watch.Seconds() < cases[i].play_for) {
+            device->UpdateVoice(i + 1, 1.0f, 1.0f);
+            std::this_thread::sleep_for(20ms);
+        }
+        if (cases[i].packed) {
+            EXPECT_EQ(device->UploadedBytes(), tone->samples.size() * sizeof(std::int16_t))
+                << "case " << i << ": the tone's copy, and none of the packed piece";
+            EXPECT_EQ(device->PlayingVoiceCount(), cases[i].loop ? 1 : 0) << "case " << i;
+        }
+        device->StopVoice(i + 1);
+        std::this_thread::sleep_for(300ms);
+    }
+    const auto sounding = Finish().Sounding();
+    ASSERT_EQ(sounding.size(), cases.size()) << "one unbroken sound per case";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        EXPECT_NEAR(sounding[i].to - sounding[i].from, cases[i].heard, 0.08);
+        EXPECT_NEAR(sounding[i].hz, 440.0, 440.0 * 0.03);
+        EXPECT_NEAR(sounding[i].level, sounding[0].level, 0.03f * sounding[0].level) << "as loud as the tone";
+    }
+}
+
 TEST_F(WaveDeviceTest, PauseHoldsTheSoundAndStopEndsIt) {
     const auto clip = Tone("hum", {{330.0f, 1.0f}});
     // The device writes in real time: compare with the time that really passed, which a busy machine stretches.

@@ -1,5 +1,6 @@
 #include "platform/audio/ClipBank.h"
 #include "platform/audio/MusicSynth.h"
+#include "platform/audio/PackedSamples.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 
@@ -194,6 +195,55 @@ TEST(MusicSynthTest, SameSeedSameMusicOtherSeedOtherTune) {
     EXPECT_NE(first->samples, other->samples);
     EXPECT_EQ(SoundSynth::Horn("h", {})->samples, SoundSynth::Horn("h", {})->samples);
     EXPECT_NE(SoundSynth::Rumble("r", {.seed = 1})->samples, SoundSynth::Rumble("r", {.seed = 2})->samples);
+}
+
+// The radio's music is kept packed: what the player hears from it must be the piece, as long and as loud, from
+// wherever the device starts unpacking.
+TEST(PackedSamplesTest, MusicKeepsItsLengthLoudnessAndEveryStartingPoint) {
+    for (const MusicStyle style : {MusicStyle::Ambient, MusicStyle::Pop, MusicStyle::Swing, MusicStyle::Techno,
+                                   MusicStyle::Folk, MusicStyle::LoFi, MusicStyle::Rock}) {
+        const auto original = MusicSynth::Compose("piece", {.style = style, .seed = 3, .min_seconds = 8.0f});
+        auto clip = std::make_shared<AudioClip>(*original);
+        clip->Pack();
+        SCOPED_TRACE(static_cast<int>(style));
+        ASSERT_NE(clip->packed, nullptr);
+        EXPECT_TRUE(clip->samples.empty()) << "the 16-bit samples are freed";
+        EXPECT_TRUE(clip->HasSound());
+        EXPECT_EQ(clip->length, original->length);
+        const std::size_t frames = original->samples.size();
+        ASSERT_EQ(clip->packed->Frames(), frames);
+        EXPECT_LT(clip->packed->Bytes(), frames / 2 + frames / 50) << "about a quarter of the 16-bit samples";
+
+        std::vector<std::int16_t> whole(frames);
+        ASSERT_EQ(clip->packed->Unpack(0, frames, whole.data()), frames);
+        double signal = 0.0;
+        double error = 0.0;
+        double heard = 0.0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double was = original->samples[i];
+            signal += was * was;
+            heard += static_cast<double>(whole[i]) * whole[i];
+            error += (whole[i] - was) * (whole[i] - was);
+        }
+        EXPECT_NEAR(std::sqrt(heard / signal), 1.0, 0.01) << "as loud as before";
+        // 23 dB for the brushed swing (noise-like), 37 for the ambient pads; a coder out of step gives below 0.
+        EXPECT_GT(10.0 * std::log10(signal / error), 20.0) << "the coding noise stays far below the music";
+
+        const std::size_t block = PackedSamples::kBlockFrames;
+        for (const std::size_t first : {std::size_t{1}, block - 1, block, 5 * block + 7, frames - 3}) {
+            std::vector<std::int16_t> part(2000, 0);
+            const std::size_t got = clip->packed->Unpack(first, part.size(), part.data());
+            ASSERT_EQ(got, std::min(part.size(), frames - first)) << "from " << first;
+            EXPECT_TRUE(std::equal(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(got),
+                                   whole.begin() + static_cast<std::ptrdiff_t>(first)))
+                << "from " << first;
+        }
+        EXPECT_EQ(clip->packed->Unpack(frames, 10, whole.data()), 0u);
+    }
+    auto stereo = AudioClip::FromSamples("stereo", std::vector<float>(400, 0.25f), 22050, 2);
+    stereo->Pack();
+    EXPECT_EQ(stereo->packed, nullptr) << "only mono clips are packed";
+    EXPECT_EQ(stereo->samples.size(), 400u);
 }
 
 TEST(ClipBankTest, MakesEachClipOnceForEveryCaller) {
