@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "store/Level.h"
 #include "traffic/AI_TrafficHumans.h"
 
 #include <functional>
@@ -114,6 +115,9 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
     run("building the road ground", [build, &world] { AddRoadGround(*build->roads.root, world.cities.ribbons); });
     run("building the land under the lanes",
         [build, &world] { AddLaneLand(*build->roads.root, world.cities.roads, world.cities.ribbons, world.scenery); });
+    for (int part = 0; part < kTrafficPreloadParts; ++part) {
+        run("filling the traffic pool", [part] { PreloadTraffic(part, Level::GetDeviceRange()); });
+    }
     // The session's part stays the last, so the scene wakes in the frame its session appears: code outside the
     // scene looks the session up by name.
     run("building the session", [build, &world] {

@@ -1,8 +1,12 @@
 #include "content/scene/StreetLifeBuilder.h"
 
+#include "content/traffic/BikeTemplates.h"
 #include "content/traffic/DeerTemplate.h"
+#include "content/traffic/TrafficTemplates.h"
+#include "content/traffic/WalkerTemplates.h"
 #include "content/world/SceneryGenerator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Transform.h"
 #include "platform/spline/SplineFollower.h"
@@ -16,6 +20,29 @@ void WireWalkers(AI_TrafficHumans& spawner, const CityDescription& cities) {
     for (const SidewalkSegment& segment : cities.sidewalks) {
         spawner.waypoints.push_back(segment.a);
         spawner.waypoints.push_back(segment.b);
+    }
+}
+
+void PreloadTraffic(int part, int device_range) {
+    SpawnPool& pool = ObjectPool::Get(kTrafficPool);
+    // The start-up fill and the first passes place cars of any of the nine kinds: two of each, three kinds a
+    // part. Bikes come on device ranges above 0 and walkers above 1, one of each kind.
+    constexpr int kCarKinds = 9;
+    if (part < 3) {
+        for (int kind = part * 3; kind < part * 3 + 3 && kind < kCarKinds; ++kind) {
+            pool.Preload(CarTemplatePath(kind), 2);
+        }
+        return;
+    }
+    if (device_range > 0) {
+        for (int kind = 0; kind < 3; ++kind) {
+            pool.Preload(BikeTemplatePath(kind), 1);
+        }
+    }
+    if (device_range > 1) {
+        for (int kind = 0; kind < 6; ++kind) {
+            pool.Preload(WalkerTemplatePath(kind), 1);
+        }
     }
 }
 
