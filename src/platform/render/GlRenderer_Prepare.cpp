@@ -30,6 +30,11 @@ bool GlRenderer::PrepareWaking(std::span<GameObject* const> objects) {
     if (impl.prepared == nullptr) {
         impl.prepared = std::make_unique<PreparedStatic>();
         PreparedStatic& p = *impl.prepared;
+        // A scene added to a drawn world (the far half) joins its batches over frames as it is; only a world
+        // drawn from nothing has a whole build to take over.
+        if (!impl.statics.chunks.empty()) {
+            return true;
+        }
         // In the order their OnEnable will list them: object by object, each object's components in order.
         for (GameObject* object : objects) {
             for (MeshRenderer* renderer : object->GetComponents<MeshRenderer>()) {
