@@ -15,6 +15,7 @@
 #include "platform/ui/Widget.h"
 #include "platform/weather/WeatherSystem.h"
 #include "session/MainGameplay.h"
+#include "traffic/AI_Car.h"
 #include "traffic/AI_Traffic.h"
 
 #include <fmt/format.h>
@@ -31,8 +32,9 @@ namespace rh {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kViewNames = {"start",  "city", "station", "junction", "bridge", "tunnel",
-                                                         "desert", "snow", "garage",  "night",    "traffic"};
+constexpr std::array<std::string_view, 12> kViewNames = {"start",  "city",   "station", "junction",
+                                                         "bridge", "tunnel", "desert",  "snow",
+                                                         "garage", "night",  "traffic", "night-traffic"};
 
 // The passenger set shown at a platform, and the station it stands at: city 1's platform is clear of the starting
 // train and of the first job, which are about city 0.
@@ -159,8 +161,9 @@ std::optional<ViewShot> TrafficShot(const WorldDescription& world) {
                     best->position + forward * 22.0f + kUp * 1.0f};
 }
 
-// Cars on the street in view: the spawner's cars start there, around the view's camera.
-void FillTrafficView(const ViewShot& shot, Camera& camera) {
+// Cars on the street in view: the spawner's cars start there, around the view's camera, with their lamps as the
+// hour wants them from the first frame (a car looks at the clock only every few seconds).
+void FillTrafficView(const ViewShot& shot, Camera& camera, bool night) {
     GameObject* object = GameObject::Find("AI_Traffic");
     AI_Traffic* traffic = object != nullptr ? object->GetComponent<AI_Traffic>() : nullptr;
     if (traffic == nullptr) {
@@ -176,6 +179,9 @@ void FillTrafficView(const ViewShot& shot, Camera& camera) {
             !traffic->CheckSomethingNear(node->transform(), node->highway_start)) {
             traffic->Spawn(*node);
         }
+    }
+    for (AI_Car* car : traffic->LiveCars()) {
+        car->Lights(night);
     }
 }
 
@@ -363,7 +369,7 @@ std::optional<ViewShot> ComputeView(std::string_view name, const WorldDescriptio
         shot = StretchShot(world, RailStretchKind::Desert);
     } else if (name == "snow") {
         shot = StretchShot(world, RailStretchKind::Snow);
-    } else if (name == "traffic") {
+    } else if (name == "traffic" || name == "night-traffic") {
         shot = TrafficShot(world);
     } else if (name == "garage") {
         // The garage camera's own line of sight, at the showroom train.
@@ -409,12 +415,13 @@ Camera* ApplyView(std::string_view name) {
         Log::Error("No view 'station': the passenger set '{}' could not be placed", kPassengerSet);
         return nullptr;
     }
-    if (name == "night") {
+    const bool night = name == "night" || name == "night-traffic";
+    if (night) {
         SetNight(main);
     }
     PlaceCamera(*camera, *shot);
-    if (name == "traffic") {
-        FillTrafficView(*shot, *camera);
+    if (name == "traffic" || name == "night-traffic") {
+        FillTrafficView(*shot, *camera, night);
     }
     return camera;
 }

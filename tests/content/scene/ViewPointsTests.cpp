@@ -82,15 +82,18 @@ TEST_F(ViewPointsTest, EveryViewHoldsTheCameraNearItsSubjectAboveTheGround) {
         if (name == "station") {
             EXPECT_EQ(WagonSetsNear(shot->subject, 40.0f), 1);
         }
-        if (name == "traffic") {
+        if (name == "traffic" || name == "night-traffic") {
             const auto* traffic = GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
             int driving = 0;
             for (const AI_Car* car : traffic->LiveCars()) {
                 driving += glm::length(car->transform().Position() - shot->subject) < 80.0f ? 1 : 0;
             }
             EXPECT_GE(driving, 3);
+            for (const AI_Car* car : traffic->LiveCars()) {
+                EXPECT_EQ(car->lights, name == "night-traffic") << "the lamps follow the hour from the start";
+            }
         }
-        if (name == "night") {
+        if (name == "night" || name == "night-traffic") {
             ASSERT_NE(WeatherSystem::Active(), nullptr);
             EXPECT_FALSE(WeatherSystem::Active()->IsDaytime());
         }
