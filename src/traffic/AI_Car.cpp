@@ -163,15 +163,7 @@ void AI_Car::NavigateTowardsWaypoint() {
         if (DecideAtStops()) {
             return;
         }
-        if (obstacle) {
-            inputTorque = 0.0f;
-        } else if (slowdown_on_turn) {
-            inputTorque = 0.4f;
-        } else if (slowdown_on_intersection) {
-            inputTorque = 0.2f;
-        } else {
-            inputTorque = 1.0f;
-        }
+        inputTorque = road_driving::ThrottleBetweenNodes(obstacle, slowdown_on_turn, slowdown_on_intersection);
         return;
     }
 

@@ -134,13 +134,7 @@ void AI_Traffic::CarRemoved(AI_Car& car) {
 }
 
 std::vector<AI_Car*> AI_Traffic::LiveCars() const {
-    std::vector<AI_Car*> cars;
-    for (GameObject* instance : ObjectPool::Get(kPoolName).SpawnedInstances()) {
-        if (AI_Car* car = instance->GetComponent<AI_Car>(); car != nullptr && car->go) {
-            cars.push_back(car);
-        }
-    }
-    return cars;
+    return road_driving::LiveRoadUsers<AI_Car>(kPoolName);
 }
 
 void AI_Traffic::KillAllCars() {

@@ -89,13 +89,7 @@ void AI_TrafficBikes::BikeRemoved(AI_Bike& bike) {
 }
 
 std::vector<AI_Bike*> AI_TrafficBikes::LiveBikes() const {
-    std::vector<AI_Bike*> bikes;
-    for (GameObject* instance : ObjectPool::Get(kPoolName).SpawnedInstances()) {
-        if (AI_Bike* bike = instance->GetComponent<AI_Bike>(); bike != nullptr && bike->go) {
-            bikes.push_back(bike);
-        }
-    }
-    return bikes;
+    return road_driving::LiveRoadUsers<AI_Bike>(kPoolName);
 }
 
 void AI_TrafficBikes::KillAllCars() {

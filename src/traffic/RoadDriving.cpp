@@ -53,6 +53,16 @@ Vector3 VelocityAfter(const Vector3& velocity, float throttle, float target, flo
     return velocity + (still - velocity) * std::clamp(6.5f * dt, 0.0f, 1.0f);
 }
 
+float ThrottleBetweenNodes(bool obstacle, bool slowdown_on_turn, bool slowdown_on_intersection) {
+    if (obstacle) {
+        return 0.0f;
+    }
+    if (slowdown_on_turn) {
+        return 0.4f;
+    }
+    return slowdown_on_intersection ? 0.2f : 1.0f;
+}
+
 float SteerFactor(bool highway, float speed, float input_steer) {
     if (highway) {
         return input_steer * (speed > 8.0f ? 0.2f : 1.2f);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/ObjectPool.h"
 #include "traffic/HeldPlace.h"
 #include "traffic/TrafficPlaces.h"
 #include "traffic/Waypoint.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rh {
@@ -41,6 +43,12 @@ float LerpAngle(float from, float to, float t);
 /// The wheels' steering factor for the steering input at `speed`: gentle at speed on the highway, halved at town
 /// speeds below 4.
 float SteerFactor(bool highway, float speed, float input_steer);
+/// The throttle between nodes when nothing holds the vehicle: none behind an obstacle, less before a curve and
+/// less still at a junction.
+float ThrottleBetweenNodes(bool obstacle, bool slowdown_on_turn, bool slowdown_on_intersection);
+/// The vehicles of one kind out of the pool and driving.
+template <typename T>
+std::vector<T*> LiveRoadUsers(std::string_view pool);
 
 /// A zone's top speed and the distance from the focus beyond which a vehicle goes back to the pool.
 struct ZoneLimits {
@@ -76,6 +84,17 @@ bool SomethingNear(const Vector3& position, bool highway);
 /// `full` holds, looking at one node in four to ten at offsets that differ from pass to pass.
 void SpawnPass(const std::vector<Ref<Waypoint>>& waypoints, const Vector3& focus, float lo, float hi,
                const std::function<bool()>& full, const std::function<void(Waypoint&)>& spawn);
+
+template <typename T>
+std::vector<T*> LiveRoadUsers(std::string_view pool) {
+    std::vector<T*> live;
+    for (GameObject* instance : ObjectPool::Get(pool).SpawnedInstances()) {
+        if (T* user = instance->GetComponent<T>(); user != nullptr && user->go) {
+            live.push_back(user);
+        }
+    }
+    return live;
+}
 
 } // namespace road_driving
 
