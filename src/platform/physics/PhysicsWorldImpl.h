@@ -315,6 +315,15 @@ private:
     void EnsureJoint(JointProxy& joint);
     void DropConstraint(JointProxy& joint);
 
+    // Bullet's contact pools take 4096 entries each up front (about 4 MB); a scene touches a few hundred at most,
+    // and a full pool falls back to the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     // Events (PhysicsWorld_Events.cpp).
     void FindEvents();
     void SweepMovingColliders(std::vector<ColliderPair>& swept);
@@ -325,7 +334,7 @@ private:
 
 public:
     // Bullet, in construction order.
-    btDefaultCollisionConfiguration config_;
+    btDefaultCollisionConfiguration config_{PoolSizes()};
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -150,6 +150,7 @@ bool CullBox(const View& view, const Vector3& low, const Vector3& high, float cu
 
 GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
     impl_->gles = gles;
+    impl_->base_vertex_draws = epoxy_gl_version() >= 32;
     impl_->stats = &stats_;
     const auto programs = impl_->Programs();
     const auto& sources = ShaderSources();
@@ -182,9 +183,16 @@ GlRenderer::GlRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
 
 GlRenderer::~GlRenderer() {
     for (auto& [name, mesh] : impl_->meshes) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertices);
-        glDeleteBuffers(1, &mesh.indices);
+        if (mesh.vertices != 0) {
+            glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteBuffers(1, &mesh.vertices);
+            glDeleteBuffers(1, &mesh.indices);
+        }
+    }
+    for (gl::MeshArena& arena : impl_->arenas) {
+        glDeleteVertexArrays(1, &arena.vao);
+        glDeleteBuffers(1, &arena.vertices);
+        glDeleteBuffers(1, &arena.indices);
     }
     for (auto& [name, texture] : impl_->textures) {
         glDeleteTextures(1, &texture);

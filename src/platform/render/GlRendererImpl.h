@@ -36,13 +36,30 @@ namespace gl {
 
 struct GpuMesh {
     std::uint64_t generation = 0; // of the library's mesh uploaded; 0 before the first upload
-    GLuint vao = 0;
-    GLuint vertices = 0;
+    GLuint vao = 0;               // its own, or its arena's
+    GLuint vertices = 0;          // its own buffers; 0 while it lives in an arena
     GLuint indices = 0;
     GLsizei index_count = 0;
     GLenum index_type = GL_UNSIGNED_INT; // 16-bit for meshes of fewer than 65 536 vertices
+    GLint base_vertex = 0;               // where its vertices and indices start in the buffers drawn
+    std::size_t index_offset = 0;        // in bytes
     Vector3 low{0.0f};
     Vector3 high{0.0f};
+};
+
+/// Meshes uploaded once share large buffers behind one vertex array: software GL spends about 2.4 KB on every
+/// vertex array object, and the world has thousands of meshes. A mesh uploaded again moves to buffers of its own.
+struct MeshArena {
+    static constexpr std::size_t kVertices = std::size_t{1} << 17; // 4 MB of packed vertices
+    static constexpr std::size_t kIndexBytes = std::size_t{1} << 21;
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    std::size_t vertices_used = 0;
+    std::size_t index_bytes_used = 0;
+    // Meshes of one topology (terrain tiles, track pieces) draw their vertices with one list of indices: by the
+    // list's hash, its length in bytes, the vertex count it indexes and its index type, where it starts.
+    std::map<std::tuple<std::uint64_t, std::size_t, std::size_t, GLenum>, std::size_t> index_lists;
 };
 
 struct Instance {
@@ -201,6 +218,8 @@ struct GlRenderer::Impl {
                 &depth, &unlit,     &upscale};
     }
     std::unordered_map<std::string, gl::GpuMesh> meshes;
+    std::vector<gl::MeshArena> arenas;
+    bool base_vertex_draws = false; // GL 3.2 and GL ES 3.2 draw from an offset into shared buffers
     std::unordered_map<std::string, GLuint> textures;
     std::vector<GLuint> pictures; // uploaded at run time (UploadPicture)
     std::unordered_map<std::string, gl::Target> targets;
@@ -232,6 +251,9 @@ struct GlRenderer::Impl {
     RenderStats* stats = nullptr;
 
     gl::GpuMesh* MeshFor(const std::string& name);
+    /// Where a first upload of `vertex_count` vertices and `index_bytes` of indices goes, or null when it does not
+    /// fit an arena.
+    gl::MeshArena* ArenaFor(std::size_t vertex_count, std::size_t index_bytes);
     GLuint TextureFor(const std::string& name);
     gl::Target& TargetFor(const std::string& id, int width, int height);
     /// Uploads meshes added to the library since the last frame, within a small time budget, so a scene built over

@@ -230,6 +230,7 @@ void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain
     std::array<bool, 2> ready{false, false};
     std::array<unsigned, 2> projectors_set{0, 0};
     const Program* current = nullptr;
+    GLuint bound_vao = 0;
     for (std::size_t i = 0; i < visible_count; ++i) {
         // See-through draws go farthest first, so each blends over what lies behind it.
         const std::size_t slot = transparent ? visible_count - 1 - i : i;
@@ -262,7 +263,10 @@ void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain
         if (program.projectors >= 0) {
             SetProjectors(program, batch.low, batch.high, projectors_set[variant]);
         }
-        glBindVertexArray(batch.mesh->vao);
+        if (batch.mesh->vao != bound_vao) {
+            glBindVertexArray(batch.mesh->vao);
+            bound_vao = batch.mesh->vao;
+        }
         if (draw.buffer != 0) {
             SetInstanceAttributes(draw.buffer, draw.first_instance);
         } else {
@@ -271,7 +275,14 @@ void GlRenderer::Impl::DrawBatches(const Program& textured, const Program& plain
                          draw.instances.data(), GL_STREAM_DRAW);
             SetInstanceAttributes(stream);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, batch.mesh->index_type, nullptr, draw.count);
+        const void* first_index = reinterpret_cast<const void*>(batch.mesh->index_offset);
+        if (base_vertex_draws) {
+            glDrawElementsInstancedBaseVertex(GL_TRIANGLES, batch.mesh->index_count, batch.mesh->index_type,
+                                              first_index, draw.count, batch.mesh->base_vertex);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->index_count, batch.mesh->index_type, first_index,
+                                    draw.count);
+        }
         ++stats->draw_calls;
         stats->instances += draw.count;
         stats->triangles += static_cast<std::int64_t>(batch.mesh->index_count / 3) * draw.count;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -59,7 +60,73 @@ Quaternion RotationTowards(const Vector3& direction) {
     return glm::quat_cast(glm::mat3(right, true_up, forward));
 }
 
+// Names a list of indices for sharing. Only lists of one length that index as many vertices share, so even a
+// hash collision could not make a mesh read past its own vertices.
+std::tuple<std::uint64_t, std::size_t, std::size_t, GLenum> IndexListKey(const void* data, std::size_t bytes,
+                                                                         std::size_t vertex_count, GLenum type) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto* bytes_in = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes_in + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < bytes; ++i) {
+        hash = (hash ^ bytes_in[i]) * 0x100000001b3ull;
+    }
+    return {hash, bytes, vertex_count, type};
+}
+
+// Vertex attributes 0-3 from a buffer of packed vertices; 4-8 take the instances, pointed at per draw.
+void SetUpVertexArray(GLuint vao, GLuint vertices, GLuint indices) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    constexpr GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    for (GLuint slot = 4; slot <= 8; ++slot) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribDivisor(slot, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBindVertexArray(0);
+}
+
 } // namespace
+
+MeshArena* GlRenderer::Impl::ArenaFor(std::size_t vertex_count, std::size_t index_bytes) {
+    if (!base_vertex_draws || vertex_count > MeshArena::kVertices || index_bytes > MeshArena::kIndexBytes) {
+        return nullptr;
+    }
+    for (MeshArena& arena : arenas) {
+        if (arena.vertices_used + vertex_count <= MeshArena::kVertices &&
+            arena.index_bytes_used + index_bytes <= MeshArena::kIndexBytes) {
+            return &arena;
+        }
+    }
+    MeshArena& arena = arenas.emplace_back();
+    glGenVertexArrays(1, &arena.vao);
+    glGenBuffers(1, &arena.vertices);
+    glGenBuffers(1, &arena.indices);
+    SetUpVertexArray(arena.vao, arena.vertices, arena.indices);
+    // Sized once and filled as meshes come; software GL leaves the pages not yet written out of memory.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, arena.vertices);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(MeshArena::kVertices * sizeof(PackedVertex)), nullptr,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, arena.indices);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(MeshArena::kIndexBytes), nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    return &arena;
+}
 
 GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
     MeshLibrary& library = MeshLibrary::Get();
@@ -77,15 +144,6 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
         return nullptr;
     }
     const CostScope cost("uploading meshes");
-    if (mesh.vao == 0) {
-        glGenVertexArrays(1, &mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glGenBuffers(1, &mesh.indices);
-    }
-    mesh.generation = entry->generation;
-    mesh.low = entry->low;
-    mesh.high = entry->high;
-    mesh.index_count = static_cast<GLsizei>(data->indices.size());
     // Interleaved and packed (32 bytes a vertex instead of 48): software GL keeps every buffer in main memory.
     const std::size_t count = data->VertexCount();
     std::vector<PackedVertex> packed(count);
@@ -98,36 +156,53 @@ GpuMesh* GlRenderer::Impl::MeshFor(const std::string& name) {
             {glm::packHalf1x16(c.r), glm::packHalf1x16(c.g), glm::packHalf1x16(c.b), glm::packHalf1x16(c.a)},
             i < data->uvs.size() ? data->uvs[i] : Vector2(0.0f)};
     }
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
-                 GL_STATIC_DRAW);
-    constexpr GLsizei stride = sizeof(PackedVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-    for (GLuint slot = 4; slot <= 8; ++slot) {
-        glEnableVertexAttribArray(slot);
-        glVertexAttribDivisor(slot, 1);
+    const bool short_indices = count <= 0xFFFF;
+    std::vector<std::uint16_t> shorts;
+    if (short_indices) {
+        shorts.assign(data->indices.begin(), data->indices.end());
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-    if (count <= 0xFFFF) {
-        const std::vector<std::uint16_t> short_indices(data->indices.begin(), data->indices.end());
-        mesh.index_type = GL_UNSIGNED_SHORT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(short_indices.size() * sizeof(std::uint16_t)),
-                     short_indices.data(), GL_STATIC_DRAW);
+    const void* index_data = short_indices ? static_cast<const void*>(shorts.data()) : data->indices.data();
+    const std::size_t index_bytes =
+        data->indices.size() * (short_indices ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+    const std::size_t vertex_bytes = packed.size() * sizeof(PackedVertex);
+    const bool first_upload = mesh.generation == 0;
+    mesh.generation = entry->generation;
+    mesh.low = entry->low;
+    mesh.high = entry->high;
+    mesh.index_count = static_cast<GLsizei>(data->indices.size());
+    mesh.index_type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    // The copy target leaves the bound vertex array's index buffer alone.
+    if (MeshArena* arena = first_upload ? ArenaFor(count, index_bytes) : nullptr) {
+        mesh.vao = arena->vao;
+        mesh.base_vertex = static_cast<GLint>(arena->vertices_used);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, arena->vertices);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(arena->vertices_used * sizeof(PackedVertex)),
+                        static_cast<GLsizeiptr>(vertex_bytes), packed.data());
+        arena->vertices_used += count;
+        const auto [list, added] = arena->index_lists.try_emplace(
+            IndexListKey(index_data, index_bytes, count, mesh.index_type), arena->index_bytes_used);
+        mesh.index_offset = list->second;
+        if (added) {
+            glBindBuffer(GL_COPY_WRITE_BUFFER, arena->indices);
+            glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(arena->index_bytes_used),
+                            static_cast<GLsizeiptr>(index_bytes), index_data);
+            arena->index_bytes_used += (index_bytes + 3) & ~std::size_t{3}; // 32-bit indices start on 4 bytes
+        }
     } else {
-        mesh.index_type = GL_UNSIGNED_INT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                     data->indices.data(), GL_STATIC_DRAW);
+        if (mesh.vertices == 0) {
+            glGenVertexArrays(1, &mesh.vao);
+            glGenBuffers(1, &mesh.vertices);
+            glGenBuffers(1, &mesh.indices);
+            SetUpVertexArray(mesh.vao, mesh.vertices, mesh.indices);
+        }
+        mesh.base_vertex = 0;
+        mesh.index_offset = 0;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, mesh.vertices);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(vertex_bytes), packed.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, mesh.indices);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(index_bytes), index_data, GL_STATIC_DRAW);
     }
-    glBindVertexArray(0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     // The GPU copy is all a drawn mesh needs from here on; software GL keeps it in main memory besides.
     library.ReleaseUploaded(name, mesh.generation);
     return &mesh;

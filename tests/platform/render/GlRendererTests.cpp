@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -336,6 +337,47 @@ TEST_F(GlTest, AnUploadedMeshKeepsOnlyItsGpuCopyAndAReplacementIsUploadedAgain) 
     EXPECT_EQ(renderer.stats().instances, 1);
     EXPECT_EQ(library.FindMesh("cube"), nullptr);
     EXPECT_EQ(library.FindEntry("cube")->low, Vector3(-2.0f)) << "the replacement was uploaded";
+}
+
+// Pixels in the middle row, left and right of the middle, that differ from the row's first pixel.
+std::pair<int, int> CoveredInMiddleRow(const MeshLibrary::Image& image) {
+    const int row = image.height / 2;
+    auto pixel = [&](int x) {
+        const std::size_t at = (static_cast<std::size_t>(row) * image.width + x) * 4;
+        return std::array<std::uint8_t, 3>{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+    };
+    const auto background = pixel(0);
+    std::pair<int, int> covered{0, 0};
+    for (int x = 0; x < image.width; ++x) {
+        if (pixel(x) != background) {
+            (x < image.width / 2 ? covered.first : covered.second) += 1;
+        }
+    }
+    return covered;
+}
+
+TEST_F(GlTest, MeshesSharingBuffersEachDrawTheirOwnShapeAndAReplacementDrawsItsNewOne) {
+    TestScene scene;
+    CullingCamera(scene);
+    MeshLibrary& library = MeshLibrary::Get();
+    library.AddMesh("small", ProceduralMesh::Box(Vector3(1.0f)));
+    library.AddMesh("large", ProceduralMesh::Box(Vector3(3.0f)));
+    for (const auto& [mesh, x] : {std::pair{"small", -4.0f}, std::pair{"large", 4.0f}}) {
+        GameObject& box = scene.Create(mesh);
+        box.transform().SetPosition(Vector3(x, 0.0f, 20.0f));
+        box.AddComponent<MeshRenderer>().mesh = mesh;
+    }
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    const auto [small, large] = CoveredInMiddleRow(Frame(scene, renderer));
+    ASSERT_GT(small, 5);
+    EXPECT_NEAR(static_cast<float>(large) / static_cast<float>(small), 3.0f, 0.5f)
+        << "each mesh is drawn from its own vertices";
+
+    library.AddMesh("small", ProceduralMesh::Box(Vector3(2.0f)));
+    const auto [grown, same] = CoveredInMiddleRow(Frame(scene, renderer));
+    EXPECT_NEAR(static_cast<float>(grown) / static_cast<float>(small), 2.0f, 0.4f) << "the replacement is drawn";
+    EXPECT_EQ(same, large) << "the mesh beside it is untouched";
 }
 
 TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
