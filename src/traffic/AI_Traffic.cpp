@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kPoolName = "Traffic";
 constexpr int kCarTemplates = 9;
+// Placing a car wakes its body, wheels and lamps (over a millisecond on a weak phone): the start-up fill spreads its
+// cars over frames so the scene's first frame does not pay for all of them.
+constexpr int kFillPerFrame = 3;
 
 } // namespace
 
@@ -58,6 +61,8 @@ bool AI_Traffic::Candidate(const Waypoint& node, float lo, float hi) const {
 
 void AI_Traffic::SpawnAroundPlayer() {
     const CostScope cost("placing cars");
+    filling_ = false;
+    int placed = 0;
     for (const Ref<Waypoint>& entry : waypoints) {
         if (totalCars >= maxCars) {
             break;
@@ -67,12 +72,20 @@ void AI_Traffic::SpawnAroundPlayer() {
             continue;
         }
         if (Candidate(*node, 15.0f, 50.0f) && !CheckSomethingNear(node->transform(), node->highway_start)) {
+            if (placed == kFillPerFrame) {
+                filling_ = true;
+                break;
+            }
             Spawn(*node);
+            ++placed;
         }
     }
 }
 
 void AI_Traffic::LateUpdate() {
+    if (filling_ && !SessionFlags::paused) {
+        SpawnAroundPlayer();
+    }
     const float now = Time::time();
     if (now - last_update > 2.0f) {
         last_update = now;

@@ -36,6 +36,7 @@ public:
     /// The truck flag has no effect: the spawner always keeps trucks out.
     void Go(InterfaceRef<TrafficSession> m_main, GameObject* m_player, float minDist, float maxDist,
             bool m_allowTrucks);
+    /// The start-up fill: a few cars a frame, carried on by LateUpdate until the band holds what it can.
     void SpawnAroundPlayer();
     void MyUpdate();
     /// A collider tagged "Traffic" lies within 15 of `w` (30 when `highway`).
@@ -70,6 +71,7 @@ private:
     std::vector<Progress> progress_;
     std::vector<std::pair<const AI_Car*, const AI_Car*>> overlapping_;
     float last_watch_ = 0.0f;
+    bool filling_ = false;
 };
 
 } // namespace rh

@@ -42,6 +42,19 @@ TEST_F(CarSpawner, ACarOutsideTheBandGoesBackToThePoolAndTheNextPassReplacesIt) 
     EXPECT_EQ(TrafficCounts::Current().spawned.cars, 2);
 }
 
+// The start-up fill places a few cars a frame, so the scene's first frame stays short, and the next frames carry it
+// on until the band around the focus holds what it can.
+TEST_F(CarSpawner, TheStartUpFillSpreadsItsCarsOverTheFirstFrames) {
+    const std::vector<Waypoint*> loop = Loop(Vector3(-30.0f, 0.0f, -30.0f), 60.0f, 10.0f);
+    traffic_->waypoints.assign(loop.begin(), loop.end());
+    traffic_->maxCars = 10;
+    traffic_->SpawnAroundPlayer();
+    EXPECT_EQ(traffic_->totalCars, 3);
+    Simulate(0.5f);
+    EXPECT_GT(traffic_->totalCars, 3);
+    EXPECT_EQ(TrafficCounts::Current().spawned.cars, traffic_->totalCars);
+}
+
 // A car that reaches a node without successors is given back in that physics step; no spawn list entry without
 // successors is ever used.
 TEST_F(CarSpawner, ADeadEndRemovesTheCarAndIsNeverASpawnPoint) {
