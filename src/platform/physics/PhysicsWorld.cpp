@@ -2,6 +2,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace rh {
 
@@ -319,6 +321,8 @@ void WorldImpl::Resolve() {
         }
     }
     bool placed = false;
+    const std::optional<CostScope> cost =
+        rebuild_list_.size() > 64 ? std::optional<CostScope>(std::in_place, "placing colliders") : std::nullopt;
     while (!rebuild_list_.empty()) {
         std::vector<ColliderProxy*> pending;
         pending.swap(rebuild_list_);
