@@ -1,5 +1,8 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
 namespace rh {
 
 CollisionMesh::CollisionMesh(std::vector<Vector3> vertices, std::vector<std::uint32_t> triangles)
@@ -24,6 +27,10 @@ CollisionMesh::CollisionMesh(std::vector<Vector3> vertices, std::vector<std::uin
 std::shared_ptr<const CollisionMesh> CollisionMesh::Create(std::vector<Vector3> vertices,
                                                            std::vector<std::uint32_t> triangles) {
     return std::make_shared<const CollisionMesh>(std::move(vertices), std::move(triangles));
+}
+
+MeshCollider::MeshCollider() {
+    Engine::Current().Service<PhysicsWorld>();
 }
 
 physics_detail::ShapeDesc MeshCollider::Describe() const {

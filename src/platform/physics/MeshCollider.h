@@ -38,6 +38,10 @@ private:
 /// or inertia to give a dynamic body, which is logged and the mesh then only follows the body.
 class MeshCollider : public Collider {
 public:
+    /// Makes sure the physics world exists: a scene built over frames then has the world build its meshes' search
+    /// trees before the scene wakes, not in its first frame.
+    MeshCollider();
+
     std::shared_ptr<const CollisionMesh> sharedMesh;
 
 private:

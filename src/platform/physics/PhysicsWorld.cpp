@@ -144,6 +144,7 @@ void WorldImpl::SetLayerCollision(int layer_a, int layer_b, bool collide) {
         layer_masks_[layer_b] &= ~(1u << layer_a);
     }
     layers_changed_ = true;
+    changed_layer_pairs_.emplace_back(layer_a, layer_b);
 }
 
 void WorldImpl::SetGravity(const Vector3& gravity) {
@@ -356,16 +357,28 @@ void WorldImpl::Resolve() {
 
 void WorldImpl::RefilterAll() {
     layers_changed_ = false;
-    // The broadphase asks the pair filter only when boxes start to overlap, so every object is added again to
-    // have its pairs decided by the new matrix.
-    for (auto& collider : colliders_) {
+    // The broadphase asks the pair filter only when boxes start to overlap, so objects are added again to have
+    // their pairs decided by the new matrix. A changed pair of layers is decided again by adding the objects of
+    // one of its layers, the one with fewer: the wheels' layer, not the whole world's default one.
+    std::array<int, 32> placed{};
+    for (const auto& collider : colliders_) {
         if (collider->placement == Placement::Own) {
+            ++placed[collider->applied_layer];
+        }
+    }
+    std::uint32_t again = 0;
+    for (const auto& [a, b] : changed_layer_pairs_) {
+        again |= 1u << (placed[a] <= placed[b] ? a : b);
+    }
+    changed_layer_pairs_.clear();
+    for (auto& collider : colliders_) {
+        if (collider->placement == Placement::Own && (again & (1u << collider->applied_layer)) != 0) {
             world_.removeCollisionObject(collider->object.get());
             PlaceOwnObject(*collider);
         }
     }
     for (auto& body : bodies_) {
-        if (body->in_world) {
+        if (body->in_world && (body->info.layers & again) != 0) {
             RemoveBodyFromWorld(*body);
             AddBodyToWorld(*body);
             if (!body->applied_kinematic) {

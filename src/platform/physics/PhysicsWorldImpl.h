@@ -358,6 +358,7 @@ private:
     bool meshes_prepared_ = false;
     std::array<std::uint32_t, 32> layer_masks_;
     bool layers_changed_ = false;
+    std::vector<std::pair<int, int>> changed_layer_pairs_; // since the last refilter
     bool bodies_unsorted_ = false;
     std::uint64_t body_epoch_ = 1;
     std::uint64_t next_collider_key_ = 1;
