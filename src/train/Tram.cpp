@@ -63,6 +63,8 @@ void Tram::FixedUpdate() {
         // Brakes to a standstill.
         rigidbody->SetVelocity(glm::mix(velocity, heading * 0.0001f, std::min(dt * 6.5f, 1.0f)));
     }
+    // No reset on passing the second waypoint: on a loop the tram passes it at the start of every lap, and would
+    // be sent back to the first each time.
     Navigate(dt);
     if (!avoidObs && Time::time() - last_update_init > kSteerAfter) {
         transform().Rotate(Vector3(0.0f, inputSteer, 0.0f));

@@ -15,7 +15,8 @@ class RigidBody;
 
 /// The street tram: drives its loop of waypoints for as long as the scene runs, waits at a red signal head (read
 /// from a volume tagged "semaforOn"/"semaforOff"), halts for some seconds at each stop (a volume tagged
-/// "tram_stop"), and gets no drive while something is within 6 units in front. Uses Start, LateUpdate (the
+/// "tram_stop"), and gets no drive while something is within 6 units in front. After its last waypoint it is put
+/// back on the first; a loop's last waypoint is its first, so the jump is short. Uses Start, LateUpdate (the
 /// obstacle ray), FixedUpdate (the drive) and the trigger events; a paused game holds it still.
 class Tram : public Component {
 public:
