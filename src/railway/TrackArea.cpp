@@ -23,6 +23,10 @@ bool IsTrain(Collider& collider) {
 } // namespace
 
 GameObject* RoadUserOf(Collider& collider) {
+    // Only bodies count: a car's trigger that probes ahead of it reaches where the car itself is not.
+    if (collider.isTrigger) {
+        return nullptr;
+    }
     for (Transform* at = &collider.transform(); at != nullptr; at = at->Parent()) {
         const std::string& tag = at->gameObject().Tag();
         if (tag == "Car" || tag == "Traffic" || tag == "TrafficHuman") {

@@ -32,8 +32,8 @@ private:
     std::vector<Inside> users_;
 };
 
-/// The road user a collider belongs to: the nearest object up its hierarchy tagged as a car ("Car"), a bike or
-/// a tram ("Traffic") or a walker ("TrafficHuman"); null for anything else.
+/// The road user a solid collider belongs to: the nearest object up its hierarchy tagged as a car ("Car"), a bike
+/// or a tram ("Traffic") or a walker ("TrafficHuman"); null for a trigger and for anything else.
 GameObject* RoadUserOf(Collider& collider);
 
 } // namespace rh

@@ -9,13 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace rh {
 namespace {
 
-/// A kinematic body with one box (two for `boxes` = 2), tagged, standing far from everything until moved.
+/// A kinematic body with one box (two for `boxes` = 2; none but a car's probing trigger for 0), tagged, standing
+/// far from everything until moved.
 GameObject& Mover(TestScene& scene, const char* name, const char* tag, int boxes = 1) {
     GameObject& object = scene.Create(name);
     object.SetTag(tag);
@@ -23,10 +25,12 @@ GameObject& Mover(TestScene& scene, const char* name, const char* tag, int boxes
     auto& body = object.AddComponent<RigidBody>();
     body.isKinematic = true;
     body.useGravity = false;
-    for (int b = 0; b < boxes; ++b) {
+    for (int b = 0; b < std::max(boxes, 1); ++b) {
         GameObject& part = scene.Create("box" + std::to_string(b), &object.transform());
         part.transform().SetLocalPosition(Vector3(0.0f, 0.0f, static_cast<float>(b) * 2.0f));
-        part.AddComponent<BoxCollider>().size = Vector3(1.5f, 1.0f, 1.8f);
+        auto& box = part.AddComponent<BoxCollider>();
+        box.size = Vector3(1.5f, 1.0f, 1.8f);
+        box.isTrigger = boxes == 0;
     }
     return object;
 }
@@ -60,6 +64,7 @@ TEST(TrackArea, CountsARoadUserInsideWithATrainOncePerStay) {
         {"car gone before the train", "Car", 1, {Step::CarIn, Step::CarOut, Step::TrainIn}, 0},
         {"car after the train", "Car", 1, {Step::TrainIn, Step::TrainOut, Step::CarIn}, 0},
         {"not a road user", "Untagged", 1, {Step::CarIn, Step::TrainIn}, 0},
+        {"only a car's probe", "Car", 0, {Step::CarIn, Step::TrainIn}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,13 +96,16 @@ TEST(RedLightWatch, CountsACarThatRanTheRed) {
         bool red_on_entry;
         bool green_while_inside;
         bool red_on_exit;
+        int boxes;
         int conflicts;
     };
     const Case cases[] = {
-        {"ran the red", true, false, true, 1},
-        {"waited for green", true, true, false, 0},
-        {"green, then red as it left", false, false, true, 0},
-        {"red, green, red again before leaving", true, true, true, 0},
+        {"ran the red", true, false, true, 1, 1},
+        {"waited for green", true, true, false, 1, 0},
+        {"green, then red as it left", false, false, true, 1, 0},
+        {"red, green, red again before leaving", true, true, true, 1, 0},
+        // A car waiting at the line pokes its probing trigger in and out of the volume: that is no car passing.
+        {"only the probe passed", true, false, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +116,7 @@ TEST(RedLightWatch, CountsACarThatRanTheRed) {
         auto& head = volume.AddComponent<SemaforPart>();
         volume.AddComponent<RedLightWatch>();
         c.red_on_entry ? head.SetRed() : head.SetGreen();
-        GameObject& car = Mover(scene, "car", "Car");
+        GameObject& car = Mover(scene, "car", "Car", c.boxes);
         scene.Step(2);
         car.transform().SetPosition(Vector3(0.0f, 1.0f, 0.0f));
         scene.Step(2);
