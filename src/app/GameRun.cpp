@@ -20,6 +20,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiSystem.h"
+#include "railway/ConflictCounters.h"
 #include "railway/CrossingCounters.h"
 #include "services/AdService.h"
 #include "services/AnalyticsFile.h"
@@ -386,6 +387,7 @@ RunReport MakeReport(const Options& options, std::uint32_t seed, const FrameTall
         kinds(traffic.spawned),  kinds(traffic.removed), kinds(traffic.max_alive),   traffic.stuck,
         traffic.overlaps,        traffic.train_hits,     CrossingCounters::closings, CrossingCounters::openings,
         CrossingCounters::trains};
+    report.traffic.conflicts = ConflictCounters::conflicts;
     if (autopilot) {
         report.autopilot = autopilot->Summary();
         const AutopilotSummary& summary = report.autopilot;

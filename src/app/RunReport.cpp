@@ -175,7 +175,8 @@ std::string RunReport::ToJson() const {
                        {"train_hits", traffic.train_hits},
                        {"crossing_closings", traffic.crossing_closings},
                        {"crossing_openings", traffic.crossing_openings},
-                       {"crossing_trains", traffic.crossing_trains}};
+                       {"crossing_trains", traffic.crossing_trains},
+                       {"conflicts", traffic.conflicts}};
     if (autopilot.enabled) {
         json["autopilot"] = AutopilotJson(autopilot);
     }

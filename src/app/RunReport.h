@@ -131,6 +131,8 @@ struct TrafficFigures {
     int crossing_closings = 0;
     int crossing_openings = 0;
     int crossing_trains = 0;
+    /// Road users inside a crossing's track area with a train, and cars that ran a red head.
+    int conflicts = 0;
 };
 
 /// What `railhaul --report FILE` writes at exit: which run it was (version, scene, seed, so it can be repeated),

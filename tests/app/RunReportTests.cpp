@@ -79,7 +79,7 @@ RunReport SampleReport() {
     report.coins = 1200;
     report.xp = 450;
     report.scenes = {{"Intro", 0.0}, {"MainMenu", 2.5}};
-    report.traffic = {{40, 3, 0}, {31, 2, 0}, {15, 2, 0}, 1, 2, 3, 4, 4, 5};
+    report.traffic = {{40, 3, 0}, {31, 2, 0}, {15, 2, 0}, 1, 2, 3, 4, 4, 5, 6};
     return report;
 }
 
@@ -106,7 +106,7 @@ TEST(RunReport, JsonHoldsEveryField) {
                                                             "max_alive": {"cars": 15, "bikes": 2, "walkers": 0},
                                                             "stuck": 1, "overlaps": 2, "train_hits": 3,
                                                             "crossing_closings": 4, "crossing_openings": 4,
-                                                            "crossing_trains": 5})"));
+                                                            "crossing_trains": 5, "conflicts": 6})"));
 }
 
 // The record counts every slow frame but keeps only the ten slowest, each with the work that ran in it.

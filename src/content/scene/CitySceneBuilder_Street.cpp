@@ -19,8 +19,10 @@
 #include "railway/CaleFerata.h"
 #include "railway/CedeazaTrecerea.h"
 #include "railway/CrossingVolume.h"
+#include "railway/RedLightWatch.h"
 #include "railway/Semafor.h"
 #include "railway/SemaforPart.h"
+#include "railway/TrackArea.h"
 #include "railway/TrecerePietoni.h"
 #include "traffic/CheckLane.h"
 #include "traffic/Lane.h"
@@ -100,6 +102,7 @@ void BuildSignals(Transform& root, const CityDescription& cities, const scene_me
             GameObject& part =
                 AddVolume(semafor.transform(), "SemaforPart_" + std::to_string(h), head.volume, "semaforOff");
             auto& signal_head = part.AddComponent<SemaforPart>();
+            part.AddComponent<RedLightWatch>();
             lights.semafoare.emplace_back(&signal_head);
             const Vector3 face = head.pole + DirectionOf(head.yaw_degrees) * 0.2f;
             const std::pair<const char*, float> lamps[] = {{"red", 0.3f}, {"yellow", 0.7f}, {"green", 1.1f}};
@@ -295,6 +298,10 @@ CaleFerata& AddCrossingParts(GameObject& object, const Vector3& center, const Bo
     component.dont_cross0 = AddVolume(object.transform(), "dont_cross0", stop0, "Untagged").GetComponent<BoxCollider>();
     component.dont_cross1 = AddVolume(object.transform(), "dont_cross1", stop1, "Untagged").GetComponent<BoxCollider>();
     AddVolume(object.transform(), "trigger", trigger, "Untagged").AddComponent<CrossingVolume>().crossing = &component;
+    // Where the road lies on the track: the road's width along the track, a train's width across it.
+    const BoxVolume track_area{center + Vector3(0.0f, 2.5f, 0.0f), Vector3(4.0f, 6.0f, 10.0f),
+                               object.transform().EulerAngles().y};
+    AddVolume(object.transform(), "track_area", track_area, "Untagged").AddComponent<TrackArea>();
     int halo_index = 0;
     for (const Vector3& halo : halos) {
         Vector3 foot = halo;

@@ -6,6 +6,7 @@
 #include "content/scene/RoadSceneBuilder.h"
 #include "content/scene/SceneryBuilder.h"
 #include "content/scene/StreetLifeBuilder.h"
+#include "content/scene/TramSceneBuilder.h"
 #include "content/world/WorldLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -104,6 +105,7 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
         rail_mesh::BuildRailVisuals(visuals.transform(), world.rail);
     });
     run("building the cities", [build, &world] { BuildCities(build->scene, world.cities); });
+    run("placing the tram", [build, &world] { BuildTramLines(build->scene, world.cities); });
     run("building the near scenery",
         [build, &world] { BuildNearScenery(build->scene, world.scenery, build->terrain); });
     // The minimap's route may follow the streets as well as the track beds.

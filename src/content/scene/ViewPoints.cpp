@@ -14,9 +14,11 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Widget.h"
 #include "platform/weather/WeatherSystem.h"
+#include "railway/CaleFerata.h"
 #include "session/MainGameplay.h"
 #include "traffic/AI_Car.h"
 #include "traffic/AI_Traffic.h"
+#include "traffic/Waypoint.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -32,9 +34,9 @@ namespace rh {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kViewNames = {"start",  "city",   "station", "junction",
-                                                         "bridge", "tunnel", "desert",  "snow",
-                                                         "garage", "night",  "traffic", "night-traffic"};
+constexpr std::array<std::string_view, 14> kViewNames = {"start",   "city",          "station",  "junction", "bridge",
+                                                         "tunnel",  "desert",        "snow",     "garage",   "night",
+                                                         "traffic", "night-traffic", "crossing", "tram"};
 
 // The passenger set shown at a platform, and the station it stands at: city 1's platform is clear of the starting
 // train and of the first job, which are about city 0.
@@ -183,6 +185,66 @@ void FillTrafficView(const ViewShot& shot, Camera& camera, bool night) {
     for (AI_Car* car : traffic->LiveCars()) {
         car->Lights(night);
     }
+}
+
+// The scenic level crossing from beside its spur on the city side, above the lane that waits at it.
+std::optional<ViewShot> CrossingShot(const WorldDescription& world) {
+    if (world.cities.level_crossings.empty()) {
+        return std::nullopt;
+    }
+    const LevelCrossing& crossing = world.cities.level_crossings.front();
+    const Vector3 towards = Flat(crossing.center - crossing.stop0.center);
+    return ViewShot{crossing.center - towards * 34.0f + RightOf(towards) * 11.0f + kUp * 7.0f,
+                    crossing.center - towards * 4.0f + kUp * 2.0f};
+}
+
+// The crossing's passage started with its train this far short of the road, so that it is on the road about
+// 4.5 seconds later, and cars let go on the spur's lane towards it: they reach its stop volume and wait there.
+constexpr float kCrossingTrainLead = 52.0f;
+
+void StartCrossingView(const WorldDescription& world, Camera& camera) {
+    GameObject* object = GameObject::Find("CaleFerata_0");
+    CaleFerata* crossing = object != nullptr ? object->GetComponent<CaleFerata>() : nullptr;
+    if (crossing == nullptr || world.cities.level_crossings.empty()) {
+        return;
+    }
+    const LevelCrossing& data = world.cities.level_crossings.front();
+    crossing->Initiate();
+    if (GameObject* train = crossing->train.Get()) {
+        const Vector3 run = glm::normalize(data.train_target - data.train_start);
+        train->transform().SetPosition(Vector3(data.center.x, data.train_start.y, data.center.z) -
+                                       run * kCrossingTrainLead);
+    }
+    GameObject* spawner = GameObject::Find("AI_Traffic");
+    AI_Traffic* traffic = spawner != nullptr ? spawner->GetComponent<AI_Traffic>() : nullptr;
+    if (traffic == nullptr) {
+        return;
+    }
+    traffic->ChangeTarget(&camera.transform());
+    const Vector3 towards = Flat(data.center - data.stop0.center);
+    for (const Ref<Waypoint>& node : traffic->waypoints) {
+        if (!node || node->waypoints_next.empty() || !node->waypoints_next.front()) {
+            continue;
+        }
+        const Vector3 off = node->Position() - data.stop0.center;
+        const Vector3 heading = Flat(node->waypoints_next.front()->Position() - node->Position());
+        if (glm::dot(heading, towards) > 0.9f && glm::dot(off, towards) < -4.0f && glm::length(off) < 45.0f &&
+            !traffic->CheckSomethingNear(node->transform(), false)) {
+            traffic->Spawn(*node);
+        }
+    }
+}
+
+// The tram at its first stop, where it starts, from above the sidewalk of the street beside its loop.
+std::optional<ViewShot> TramShot(const WorldDescription& world) {
+    if (world.cities.tram_lines.empty() || world.cities.tram_lines.front().waypoints.size() < 2) {
+        return std::nullopt;
+    }
+    const TramLine& line = world.cities.tram_lines.front();
+    const Vector3 start = line.waypoints[0];
+    const Vector3 along = Flat(line.waypoints[1] - start);
+    const Vector3 inside = Flat(line.signal.center - start);
+    return ViewShot{start - inside * 17.0f - along * 16.0f + kUp * 7.0f, start + inside * 3.0f + kUp * 1.5f};
 }
 
 std::optional<ViewShot> StationShot(const RailDescription& rail, int station_id) {
@@ -371,6 +433,10 @@ std::optional<ViewShot> ComputeView(std::string_view name, const WorldDescriptio
         shot = StretchShot(world, RailStretchKind::Snow);
     } else if (name == "traffic" || name == "night-traffic") {
         shot = TrafficShot(world);
+    } else if (name == "crossing") {
+        shot = CrossingShot(world);
+    } else if (name == "tram") {
+        shot = TramShot(world);
     } else if (name == "garage") {
         // The garage camera's own line of sight, at the showroom train.
         const Vector3 forward = Forward(rail.garage_cam);
@@ -422,6 +488,9 @@ Camera* ApplyView(std::string_view name) {
     PlaceCamera(*camera, *shot);
     if (name == "traffic" || name == "night-traffic") {
         FillTrafficView(*shot, *camera, night);
+    }
+    if (name == "crossing") {
+        StartCrossingView(*world, *camera);
     }
     return camera;
 }

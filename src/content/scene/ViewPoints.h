@@ -14,7 +14,7 @@ class Camera;
 struct WorldDescription;
 
 /// The named views of the gameplay world, for pictures of it: "start", "city", "station", "junction", "bridge",
-/// "tunnel", "desert", "snow", "garage", "night", "traffic".
+/// "tunnel", "desert", "snow", "garage", "night", "traffic", "night-traffic", "crossing", "tram".
 std::vector<std::string> ViewNames();
 
 /// Whether `name` is one of `ViewNames()`; when it is not, logs one line that lists them.

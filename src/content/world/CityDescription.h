@@ -191,6 +191,24 @@ struct MarkerVolume {
     BoxVolume volume;
 };
 
+/// A tram's loop on its own strip inside one city block (the block is left without buildings): its waypoints,
+/// the stops it halts at, its own signal heads on the loop and the ground it runs on.
+struct TramLine {
+    int city_id = -1;
+    /// Driving order; the last point is the first again, so the loop closes.
+    std::vector<Vector3> waypoints;
+    /// Tagged "tram_stop": the tram halts as its front enters one, its body beside the stop's platform.
+    struct Stop {
+        BoxVolume volume;
+        BoxVolume platform;
+    };
+    std::vector<Stop> stops;
+    /// The tram's own lights; each head's volume lies across the loop ahead of its pole.
+    TrafficLight signal;
+    /// A solid slab whose top is the city's ground, under the loop.
+    BoxVolume ground;
+};
+
 struct City {
     int id = 0;
     std::string name;
@@ -230,6 +248,7 @@ struct CityDescription {
     std::vector<LineCrossing> line_crossings;
     std::vector<LaneArea> lanes;
     std::vector<MarkerVolume> markers;
+    std::vector<TramLine> tram_lines;
     /// Indices of the two cities the highway joins (-1: none).
     int highway_from = -1;
     int highway_to = -1;

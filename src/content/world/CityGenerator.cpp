@@ -140,6 +140,7 @@ CityDescription GenerateCities(const TrackFootprint& track, const CityData& data
     AddLineCrossings(track, index, grids, out, plan);
     const std::vector<std::vector<Arm>> arms = BuildLanes(plan, out);
     PlaceRoadControls(plan, arms, out);
+    AddTramLine(out);
     DropCrowdedBuildings(track, index, out);
     return out;
 }

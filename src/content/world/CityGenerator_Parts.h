@@ -112,6 +112,9 @@ void AddLevelCrossing(const TrackFootprint& track, const CityData& data, const s
 /// straight track, with its crossing (stop volumes, lights, booms and the track watched on both sides).
 void AddLineCrossings(const TrackFootprint& track, const TrackIndex& index, const std::vector<CityGrid>& grids,
                       CityDescription& out, StreetPlan& plan);
+/// The tram's loop inside one block of the first city, with its stops and its own lights; the block's lots are
+/// cleared for it.
+void AddTramLine(CityDescription& out);
 /// Turns the streets into the directed lane graph, road ribbons and spawn lists; returns the arms of each junction.
 std::vector<std::vector<Arm>> BuildLanes(const StreetPlan& plan, CityDescription& out);
 /// Traffic lights, give-way points, pedestrian crossings, lanes and marker volumes at the junctions.

@@ -145,6 +145,15 @@ std::string SerializeCities(const CityDescription& cities) {
     for (const MarkerVolume& m : cities.markers) {
         w.Key("marker").S(m.tag).Box(m.volume).End();
     }
+    for (const TramLine& t : cities.tram_lines) {
+        w.Key("tram").I(t.city_id).Path(t.waypoints).Box(t.ground).I(t.signal.green_time).End();
+        for (const TramLine::Stop& stop : t.stops) {
+            w.Key(" tram_stop").Box(stop.volume).Box(stop.platform).End();
+        }
+        for (const SignalHead& h : t.signal.heads) {
+            w.Key(" tram_head").V(h.pole).F(h.yaw_degrees).Box(h.volume).End();
+        }
+    }
     return text;
 }
 

@@ -542,6 +542,7 @@ WorldReport ValidateWorld(const WorldDescription& world) {
     WorldReport report;
     ValidateRail(world.rail, report);
     ValidateRoads(world, report);
+    ValidateTram(world, report);
     return report;
 }
 

@@ -30,5 +30,8 @@ WorldReport ValidateWorld(const WorldDescription& world);
 void ValidateRail(const RailDescription& rail, WorldReport& report);
 /// The roads' checks (their own file).
 void ValidateRoads(const WorldDescription& world, WorldReport& report);
+/// The tram's checks: a line exists, its loop closes with even spacing, clear of buildings, roads and sidewalks,
+/// its stops and signal heads on it.
+void ValidateTram(const WorldDescription& world, WorldReport& report);
 
 } // namespace rh

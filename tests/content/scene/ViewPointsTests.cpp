@@ -9,10 +9,12 @@
 #include "platform/render/Camera.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/weather/WeatherSystem.h"
+#include "railway/CaleFerata.h"
 #include "store/Level.h"
 #include "support/TestScene.h"
 #include "traffic/AI_Car.h"
 #include "traffic/AI_Traffic.h"
+#include "train/Tram.h"
 #include "train/Vagon.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,24 @@ TEST_F(ViewPointsTest, EveryViewHoldsTheCameraNearItsSubjectAboveTheGround) {
             for (const AI_Car* car : traffic->LiveCars()) {
                 EXPECT_EQ(car->lights, name == "night-traffic") << "the lamps follow the hour from the start";
             }
+        }
+        if (name == "crossing") {
+            // Closed, its train coming along the line towards the road, and cars let go towards it.
+            const auto* crossing = GameObject::Find("CaleFerata_0")->GetComponent<CaleFerata>();
+            EXPECT_FALSE(crossing->traffic_go);
+            ASSERT_TRUE(crossing->train);
+            EXPECT_LT(glm::length(crossing->train->transform().Position() - shot->subject), 70.0f);
+            const auto* traffic = GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
+            int near = 0;
+            for (const AI_Car* car : traffic->LiveCars()) {
+                near += glm::length(car->transform().Position() - shot->subject) < 50.0f ? 1 : 0;
+            }
+            EXPECT_GE(near, 1);
+        }
+        if (name == "tram") {
+            const Tram* tram = GameObject::Find("TramLine_0")->GetComponentInChildren<Tram>();
+            ASSERT_NE(tram, nullptr);
+            EXPECT_LT(glm::length(tram->transform().Position() - shot->subject), 25.0f);
         }
         if (name == "night" || name == "night-traffic") {
             ASSERT_NE(WeatherSystem::Active(), nullptr);

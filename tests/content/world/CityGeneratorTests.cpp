@@ -296,7 +296,7 @@ TEST_F(CityWorld, TheSameRailwayGivesTheSameBytesAndThePinnedHash) {
     const std::string text = SerializeCities(again) + SerializeScenery(GenerateScenery(World().rail, again, data.data));
     EXPECT_EQ(text, SerializeCities(World().cities) + SerializeScenery(World().scenery));
     // Moves with cities.json or the generators on purpose; anything else moving it is a fault.
-    EXPECT_EQ(Fnv1a64(text), 0x8091337408914951ull) << std::hex << Fnv1a64(text);
+    EXPECT_EQ(Fnv1a64(text), 0x2ba14d4f2ab4f40eull) << std::hex << Fnv1a64(text);
 }
 
 TEST_F(CityWorld, TheRoadChecksCatchBrokenRoads) {

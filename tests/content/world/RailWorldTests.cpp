@@ -171,7 +171,7 @@ TEST(GameWorld, GeneratesTheSameBytesTwiceAndPassesTheValidator) {
     EXPECT_EQ(WorldHash(*shared), WorldHash(again.world));
     // Pinned too, so that a build that computes the world differently (another optimisation level, a threaded
     // pass in another order) is caught; a deliberate change of the data or the generators updates it.
-    EXPECT_EQ(WorldHash(*shared), 0xf5ca7f22811aeae5ull) << std::hex << WorldHash(*shared);
+    EXPECT_EQ(WorldHash(*shared), 0x1e39b96f56ce47b9ull) << std::hex << WorldHash(*shared);
     const WorldReport report = ValidateWorld(*shared);
     EXPECT_TRUE(report.ok()) << Findings(report);
 }
