@@ -154,28 +154,41 @@ bool AI_Traffic::IsNight() const {
     return main ? main->IsNight() : false;
 }
 
-// Once a second: cars that make no progress while nothing holds them, and cars whose bodies meet another's or a
-// building's. Each case counts once, when it begins.
-void AI_Traffic::Watch() {
-    const float now = Time::time();
-    const std::vector<AI_Car*> cars = LiveCars();
-    std::erase_if(progress_, [](const Progress& entry) { return !entry.car || !entry.car->go; });
-    auto blocked_by_each_other = [](const AI_Car& car) {
-        for (const Ref<Collider>& entry : car.obstacles_in_front) {
+namespace {
+
+// Whether the road users `start` waits behind, followed from one to the next, lead back round to it: a ring that
+// waits on itself (two nose to nose, or more round a junction) never clears by itself.
+bool WaitsInARing(const RoadVehicle& start) {
+    std::vector<const RoadVehicle*> seen{&start};
+    std::vector<const RoadVehicle*> next{&start};
+    while (!next.empty()) {
+        const RoadVehicle* user = next.back();
+        next.pop_back();
+        for (const Ref<Collider>& entry : user->obstacles_in_front) {
             const Collider* other = entry.Get();
-            const AI_Car* ahead = other != nullptr ? other->gameObject().GetComponentInParent<AI_Car>() : nullptr;
-            if (ahead == nullptr) {
-                continue;
+            const RoadVehicle* ahead =
+                other != nullptr ? other->gameObject().GetComponentInParent<RoadVehicle>() : nullptr;
+            if (ahead == &start) {
+                return true;
             }
-            for (const Ref<Collider>& back : ahead->obstacles_in_front) {
-                if (back && back->transform().IsChildOf(car.transform())) {
-                    return true;
-                }
+            if (ahead != nullptr && ahead->go && std::find(seen.begin(), seen.end(), ahead) == seen.end()) {
+                seen.push_back(ahead);
+                next.push_back(ahead);
             }
         }
-        return false;
-    };
-    for (AI_Car* car : cars) {
+    }
+    return false;
+}
+
+} // namespace
+
+// Once a second: road users (cars and bikes alike, out of the shared pool) that make no progress while nothing
+// holds them, and ones whose bodies meet another's or a building's. Each case counts once, when it begins.
+void AI_Traffic::Watch() {
+    const float now = Time::time();
+    const std::vector<RoadVehicle*> cars = road_driving::LiveRoadUsers<RoadVehicle>(kPoolName);
+    std::erase_if(progress_, [](const Progress& entry) { return !entry.car || !entry.car->go; });
+    for (RoadVehicle* car : cars) {
         const Vector3 at = car->transform().Position();
         auto found = std::find_if(progress_.begin(), progress_.end(),
                                   [car](const Progress& entry) { return entry.car.Get() == car; });
@@ -185,7 +198,7 @@ void AI_Traffic::Watch() {
         }
         if (glm::length(at - found->at) > 2.0f) {
             *found = {car, at, now, false};
-        } else if (SessionFlags::paused || (car->IsHeld() && !blocked_by_each_other(*car))) {
+        } else if (SessionFlags::paused || (car->IsHeld() && !WaitsInARing(*car))) {
             found->since = now;
         } else if (now - found->since >= 60.0f && !found->counted) {
             found->counted = true;
@@ -193,10 +206,10 @@ void AI_Traffic::Watch() {
         }
     }
 
-    std::vector<std::pair<const AI_Car*, const AI_Car*>> overlapping;
+    std::vector<std::pair<const RoadVehicle*, const RoadVehicle*>> overlapping;
     std::vector<RoadBox> bodies;
     bodies.reserve(cars.size());
-    for (const AI_Car* car : cars) {
+    for (const RoadVehicle* car : cars) {
         const auto* body = car->gameObject().GetComponent<BoxCollider>();
         bodies.push_back(body != nullptr ? RoadBox::Of(*body) : RoadBox{car->transform().Position(), Vector3(0.0f)});
     }

@@ -131,5 +131,41 @@ TEST(BikeBranching, TakesARandomBranchWithoutTheJunctionSlowDown) {
     EXPECT_EQ(outcomes.size(), 2u);
 }
 
+// Whether `user`'s obstacle list holds a part of `other`.
+bool Sees(const RoadVehicle& user, const RoadVehicle& other) {
+    for (const Ref<Collider>& entry : user.obstacles_in_front) {
+        if (entry && entry->transform().IsChildOf(other.transform())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A car and a bike that stand at a crossing of their roads, each with the other in its front volume, would wait
+// for each other for ever; the one with the lower handle goes first, then the other, and neither counts as stuck.
+TEST(CarAndBike, StandingNoseToNoseInACrossingTheyDoNotWaitForEachOtherForEver) {
+    RoadWorld road;
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 0.0f));
+    Waypoint& car_start = road.Road(Vector3(0, 0, 0), Vector3(100, 0, 0), 10.0f);
+    // The bike comes in from behind the car's right at 45 degrees, its nose just into the car's lane ahead.
+    const Vector3 bike_at(3.5f, 0.0f, -1.2f);
+    const Vector3 heading = glm::normalize(Vector3(-1.0f, 0.0f, 1.0f));
+    Waypoint& bike_start = road.Road(bike_at, bike_at + heading * 80.0f, 10.0f);
+    AI_Car& car = road.PlaceCar(car_start);
+    AI_Bike& bike = road.PlaceBike(bike_start);
+    road.Simulate(0.5f);
+    ASSERT_TRUE(Sees(car, bike) && Sees(bike, car)) << "the fixture should stand them nose to nose";
+    const bool through = road.SimulateUntil(
+        [&] {
+            return car.transform().Position().x > 20.0f &&
+                   glm::dot(bike.transform().Position() - bike_at, heading) > 20.0f;
+        },
+        90.0f);
+    EXPECT_TRUE(through) << "car at " << car.transform().Position().x << ", bike "
+                         << glm::dot(bike.transform().Position() - bike_at, heading) << " along";
+    road.Simulate(60.0f);
+    EXPECT_EQ(TrafficCounts::Current().stuck, 0);
+}
+
 } // namespace
 } // namespace rh::test

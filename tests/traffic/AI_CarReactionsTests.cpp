@@ -1,6 +1,9 @@
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "store/SessionFlags.h"
+#include "traffic/AI_Human.h"
 #include "traffic/CheckLane.h"
 #include "traffic/Lane.h"
 #include "traffic/RoadBox.h"
@@ -165,6 +168,42 @@ TEST(CarPause, APausedGameHoldsEveryCar) {
     SessionFlags::paused = false;
     road.Simulate(5.0f);
     EXPECT_GT(glm::length(car.transform().Position() - held), 5.0f);
+}
+
+// A car whose body runs into a walker pacing its lane knocks it down and puts its hazard lights on (its front
+// volume, reaching the walker first, does not); the walker lies where it fell, then gets up and walks on.
+TEST(CarMeetsWalker, TheWalkerFallsTheCarShowsItsHazardsAndTheWalkerGetsUp) {
+    RoadWorld road;
+    Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 50.0f));
+    GameObject* figure =
+        ObjectPool::Get("Traffic").Spawn("TrafficHuman0", Vector3(0, 0, 50), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(figure, nullptr);
+    AI_Human& walker = *figure->GetComponent<AI_Human>();
+    walker.Initiate(nullptr, Vector3(0, 0, 48), Vector3(0, 0, 52), &road.focus_->transform());
+    AI_Car& car = road.PlaceCar(start);
+    ASSERT_TRUE(road.SimulateUntil([&] { return walker.hit; }, 30.0f));
+    const float nose_gap = glm::length(car.transform().Position() - walker.transform().Position());
+    EXPECT_LT(nose_gap, 4.0f) << "knocked down by the front volume, not the body";
+    EXPECT_TRUE(car.avarii);
+    EXPECT_FALSE(walker.main_collider->enabled());
+    for (RigidBody* part : walker.human->GetComponentsInChildren<RigidBody>(true)) {
+        EXPECT_FALSE(part->isKinematic);
+    }
+    const Vector3 fell_at = walker.transform().Position();
+    road.Simulate(AI_Human::kLyingSeconds - 1.0f);
+    EXPECT_TRUE(walker.hit) << "got up too soon";
+    EXPECT_LT(glm::length(walker.transform().Position() - fell_at), 1e-3f);
+    road.Simulate(2.0f);
+    EXPECT_FALSE(walker.hit);
+    EXPECT_TRUE(walker.go);
+    EXPECT_TRUE(walker.main_collider->enabled());
+    const Transform* pelvis = walker.human->transform().Find("pelvis");
+    ASSERT_NE(pelvis, nullptr);
+    EXPECT_GT(pelvis->Position().y, 0.7f);
+    road.Simulate(1.0f);
+    EXPECT_GT(glm::length(walker.transform().Position() - fell_at), 0.5f) << "it should walk on";
+    EXPECT_TRUE(car.go) << "the car drives on";
 }
 
 // Lamps: headlights follow the session's night at the 3-second check; a signal stop ends the turn signal.
