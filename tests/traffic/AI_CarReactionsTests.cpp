@@ -152,22 +152,28 @@ TEST(CarQueue, TheFollowingGapHoldsAndTheQueueClearsOnGreen) {
     EXPECT_TRUE(road.SimulateUntil([&] { return cars.back()->transform().Position().z > 160.0f; }, 40.0f));
 }
 
-// While the game is paused every car holds where it is; unpaused they drive on.
-TEST(CarPause, APausedGameHoldsEveryCar) {
+// While the game is paused every car and bike holds where it is; unpaused they drive on.
+TEST(CarPause, APausedGameHoldsEveryCarAndBike) {
     RoadWorld road;
     Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+    Waypoint& bike_start = road.Road(Vector3(20, 0, 0), Vector3(20, 0, 300), 10.0f);
     road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 100.0f));
     AI_Car& car = road.PlaceCar(start);
+    AI_Bike& bike = road.PlaceBike(bike_start);
     road.Simulate(10.0f);
     ASSERT_GT(car.current_speed, 3.0f);
+    ASSERT_GT(bike.current_speed, 3.0f);
     SessionFlags::paused = true;
     road.Simulate(0.5f);
     const Vector3 held = car.transform().Position();
+    const Vector3 bike_held = bike.transform().Position();
     road.Simulate(5.0f);
     EXPECT_LT(glm::length(car.transform().Position() - held), 0.05f);
+    EXPECT_LT(glm::length(bike.transform().Position() - bike_held), 0.05f);
     SessionFlags::paused = false;
     road.Simulate(5.0f);
     EXPECT_GT(glm::length(car.transform().Position() - held), 5.0f);
+    EXPECT_GT(glm::length(bike.transform().Position() - bike_held), 5.0f);
 }
 
 // A car whose body runs into a walker pacing its lane knocks it down and puts its hazard lights on (its front
