@@ -25,15 +25,6 @@ namespace {
 constexpr const char* kTrafficPoolName = "Traffic";
 constexpr const char* kRiding = "scooter";
 constexpr const char* kStanding = "scooter_stop";
-// Below this speed (m/s) the rear wheel drives; above it the speed rule alone moves the bike.
-constexpr float kStartingSpeed = 1.0f;
-
-void SpinWheel(Transform* wheel, float degrees) {
-    if (wheel != nullptr) {
-        wheel->Rotate(Vector3(degrees, 0.0f, 0.0f));
-    }
-}
-
 } // namespace
 
 AI_Bike::AI_Bike() : RoadVehicle({4.0f, 1.5f, 3.0f}) {}
@@ -105,11 +96,7 @@ void AI_Bike::DriveWheels(bool driving, float speed, bool highway) {
 void AI_Bike::TurnWheelMeshes(float spin, float dt) {
     SpinWheel(wheel_f_steerable, spin);
     SpinWheel(wheel_r, spin);
-    if (wheel_f != nullptr) {
-        const Vector3 angles = wheel_f->LocalEulerAngles();
-        wheel_f->SetLocalEulerAngles(
-            Vector3(angles.x, road_driving::LerpAngle(angles.y, wheel_steer_factor * 15.0f, 2.0f * dt), 0.0f));
-    }
+    TurnPivot(wheel_f, dt);
 }
 
 // The rider puts a foot down once the bike stands and rides on as it gets going.

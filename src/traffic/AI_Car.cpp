@@ -18,20 +18,11 @@
 
 namespace rh {
 
-using road_driving::LerpAngle;
 using road_driving::SideMeasure;
 
 namespace {
 
 constexpr const char* kTrafficPoolName = "Traffic";
-// Below this speed (m/s) the front wheels drive; above it the speed rule alone moves the car.
-constexpr float kStartingSpeed = 1.0f;
-
-void SpinWheel(Transform* wheel, float degrees) {
-    if (wheel != nullptr) {
-        wheel->Rotate(Vector3(degrees, 0.0f, 0.0f));
-    }
-}
 
 } // namespace
 
@@ -112,13 +103,8 @@ void AI_Car::TurnWheelMeshes(float spin, float dt) {
     for (Transform* wheel : {wheel_fl_steerable, wheel_fr_steerable, wheel_rl, wheel_rr, wheel_rl2, wheel_rr2}) {
         SpinWheel(wheel, spin);
     }
-    for (Transform* pivot : {wheel_fl, wheel_fr}) {
-        if (pivot == nullptr) {
-            continue;
-        }
-        const Vector3 angles = pivot->LocalEulerAngles();
-        pivot->SetLocalEulerAngles(Vector3(angles.x, LerpAngle(angles.y, wheel_steer_factor * 15.0f, 2.0f * dt), 0.0f));
-    }
+    TurnPivot(wheel_fl, dt);
+    TurnPivot(wheel_fr, dt);
 }
 
 void AI_Car::BranchDrawn(const Waypoint& branch) {

@@ -86,9 +86,8 @@ public:
     void TurnSignals(int dir);
     void CheckInFront();
 
-    /// The car is waiting at a stop place it holds (a red signal, a closed crossing, a give-way point, a zebra, a
-    /// lane) or behind an obstacle: standing still there is not being stuck.
-    bool IsHeld() const override;
+    /// A red signal, a closed crossing, a give-way point, a zebra or a lane holds the car.
+    bool HoldsStopPlace() const override;
 
     void Awake() override;
     void Start() override;

@@ -115,8 +115,8 @@ bool AI_Car::DecideAtStops() {
     return false;
 }
 
-bool AI_Car::IsHeld() const {
-    return RoadVehicle::IsHeld() || static_cast<bool>(cedeaza_trecerea) || static_cast<bool>(lane);
+bool AI_Car::HoldsStopPlace() const {
+    return RoadVehicle::HoldsStopPlace() || static_cast<bool>(cedeaza_trecerea) || static_cast<bool>(lane);
 }
 
 void AI_Car::CheckInFront() {

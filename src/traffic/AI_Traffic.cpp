@@ -1,6 +1,7 @@
 #include "traffic/AI_Traffic.h"
 
 #include "platform/core/FrameCosts.h"
+#include "platform/core/Log.h"
 #include "platform/core/ObjectPool.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -203,6 +204,17 @@ void AI_Traffic::Watch() {
         } else if (now - found->since >= 60.0f && !found->counted) {
             found->counted = true;
             ++TrafficCounts::Current().stuck;
+            const Waypoint* node = car->curr_waypoint.Get();
+            const Vector3 to = node != nullptr ? node->Position() : at;
+            const auto* as_car = dynamic_cast<const AI_Car*>(car);
+            Log::Warning("Traffic: a {} made no progress for 60 s at ({:.1f}, {:.1f}) heading for ({:.1f}, {:.1f}): "
+                         "{} in front (obstacle {}, in a ring {}), signal {}, crossing {}, zebra {}, give-way {}, "
+                         "lane {}, throttle {:.1f}, handle {}",
+                         as_car != nullptr ? "car" : "bike", at.x, at.z, to.x, to.z, car->obstacles_in_front.size(),
+                         car->obstacle, WaitsInARing(*car), static_cast<bool>(car->semafor),
+                         static_cast<bool>(car->caleferata), static_cast<bool>(car->trecere_pietoni),
+                         as_car != nullptr && as_car->cedeaza_trecerea, as_car != nullptr && as_car->lane,
+                         car->inputTorque, car->gameObject().Handle().index);
         }
     }
 

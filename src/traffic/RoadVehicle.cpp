@@ -70,6 +70,21 @@ void RoadVehicle::FixedUpdate() {
     current_speed = glm::length(rigidbody->velocity());
 }
 
+void RoadVehicle::SpinWheel(Transform* wheel, float degrees) {
+    if (wheel != nullptr) {
+        wheel->Rotate(Vector3(degrees, 0.0f, 0.0f));
+    }
+}
+
+void RoadVehicle::TurnPivot(Transform* pivot, float dt) const {
+    if (pivot == nullptr) {
+        return;
+    }
+    const Vector3 angles = pivot->LocalEulerAngles();
+    pivot->SetLocalEulerAngles(
+        Vector3(angles.x, road_driving::LerpAngle(angles.y, wheel_steer_factor * 15.0f, 2.0f * dt), 0.0f));
+}
+
 void RoadVehicle::NavigateTowardsWaypoint() {
     Waypoint* node = curr_waypoint.Get();
     if (node == nullptr) {
@@ -131,9 +146,8 @@ bool RoadVehicle::DecideAtStops() {
            road_driving::Apply(road_driving::AtZebra(trecere_pietoni), inputSteer, inputTorque);
 }
 
-bool RoadVehicle::IsHeld() const {
-    return obstacle || static_cast<bool>(semafor) || static_cast<bool>(caleferata) ||
-           static_cast<bool>(trecere_pietoni);
+bool RoadVehicle::HoldsStopPlace() const {
+    return static_cast<bool>(semafor) || static_cast<bool>(caleferata) || static_cast<bool>(trecere_pietoni);
 }
 
 bool RoadVehicle::EnterCommonVolume(Collider& other) {
@@ -170,15 +184,20 @@ bool RoadVehicle::LeaveCommonVolume(Collider& other) {
 
 bool RoadVehicle::GoesFirstPast(const Collider& other) const {
     const RoadVehicle* ahead = other.gameObject().GetComponentInParent<RoadVehicle>();
-    if (ahead == nullptr || !ahead->go || ahead->gameObject().Handle().index < gameObject().Handle().index) {
+    if (ahead == nullptr || !ahead->go) {
         return false;
     }
-    for (const Ref<Collider>& back : ahead->obstacles_in_front) {
-        if (back && back->transform().IsChildOf(transform())) {
-            return true;
-        }
+    const bool waits_for_us =
+        std::any_of(ahead->obstacles_in_front.begin(), ahead->obstacles_in_front.end(),
+                    [this](const Ref<Collider>& back) { return back && back->transform().IsChildOf(transform()); });
+    if (!waits_for_us) {
+        return false;
     }
-    return false;
+    const bool held = HoldsStopPlace();
+    if (held != ahead->HoldsStopPlace()) {
+        return !held;
+    }
+    return ahead->gameObject().Handle().index >= gameObject().Handle().index;
 }
 
 void RoadVehicle::RefreshObstacle() {

@@ -64,7 +64,9 @@ public:
     /// Headlights and rear lamps.
     virtual void Lights(bool on) = 0;
     /// Waiting at a stop place it holds, or behind an obstacle: standing still there is not being stuck.
-    virtual bool IsHeld() const;
+    bool IsHeld() const { return obstacle || HoldsStopPlace(); }
+    /// A stop place holds the vehicle: one it holds has not let it go yet.
+    virtual bool HoldsStopPlace() const;
 
     void FixedUpdate() final;
 
@@ -96,6 +98,13 @@ protected:
     /// Spins the wheel meshes by `spin` degrees and turns the steering pivots, near the focus only.
     virtual void TurnWheelMeshes(float spin, float dt) = 0;
 
+    // Below this speed (m/s) the driven wheels get their torque; above it the speed rule alone moves the vehicle.
+    static constexpr float kStartingSpeed = 1.0f;
+    /// Spins a wheel mesh about its axle.
+    static void SpinWheel(Transform* wheel, float degrees);
+    /// Turns a steering pivot towards the wheels' steering angle, keeping its roll at 0.
+    void TurnPivot(Transform* pivot, float dt) const;
+
     /// The signal, level crossing and zebra a vehicle holds on entering their volumes and forgets on leaving, and
     /// the road users it queues behind. True when `other`'s tag was one of them.
     bool EnterCommonVolume(Collider& other);
@@ -114,8 +123,9 @@ protected:
 
 private:
     /// Whether this vehicle may drive through `other`, an obstacle in its list: `other` belongs to a road user that
-    /// also waits for this one, and this one has the lower handle. Two that wait on each other (nose to nose in a
-    /// junction) would otherwise stand there for ever.
+    /// also waits for this one, and this one goes first: the one of the two that no stop place holds, or else the
+    /// one with the lower handle. Two that wait on each other (nose to nose in a junction) would otherwise stand
+    /// there for ever, and so would one that goes first while a give-way point holds it.
     bool GoesFirstPast(const Collider& other) const;
 
     ReachRadii reach_;
