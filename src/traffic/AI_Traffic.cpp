@@ -240,9 +240,16 @@ void AI_Traffic::Watch() {
             }
         }
     }
+    auto kind = [](const RoadVehicle* user) { return dynamic_cast<const AI_Car*>(user) != nullptr ? "car" : "bike"; };
     for (const auto& pair : overlapping) {
         if (std::find(overlapping_.begin(), overlapping_.end(), pair) == overlapping_.end()) {
             ++TrafficCounts::Current().overlaps;
+            const Vector3 at = pair.first->transform().Position();
+            const Waypoint* node = pair.first->curr_waypoint.Get();
+            const Vector3 to = node != nullptr ? node->Position() : at;
+            Log::Warning("Traffic: a {} at ({:.1f}, {:.1f}) heading for ({:.1f}, {:.1f}) at {:.1f} m/s is inside {}",
+                         kind(pair.first), at.x, at.z, to.x, to.z, pair.first->current_speed,
+                         pair.second != nullptr ? kind(pair.second) : "a building");
         }
     }
     overlapping_ = std::move(overlapping);

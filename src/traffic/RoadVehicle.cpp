@@ -47,7 +47,13 @@ void RoadVehicle::FixedUpdate() {
     maxSpeed_toSet = highway ? max_speed_allowed - 25.0f * std::abs(inputSteer) : max_speed_allowed;
 
     const float dt = Time::fixedDeltaTime();
-    rigidbody->SetVelocity(road_driving::VelocityAfter(rigidbody->velocity(), inputTorque, maxSpeed_toSet, dt));
+    // The speed rule keeps the direction of travel, so a knock that sets the vehicle rolling backwards would have
+    // it reverse at full speed (off the road, round its node for ever). Rolling backwards, it lets the motion fade
+    // as with the throttle off; the wheels' torque then gets it going forwards again.
+    const Vector3 velocity = rigidbody->velocity();
+    const bool rolling_back = glm::dot(velocity, transform().Forward()) < 0.0f;
+    rigidbody->SetVelocity(
+        road_driving::VelocityAfter(velocity, rolling_back ? 0.0f : inputTorque, maxSpeed_toSet, dt));
     const float speed = glm::length(rigidbody->velocity());
 
     if (!obstacle) {
