@@ -188,22 +188,54 @@ bool RoadVehicle::LeaveCommonVolume(Collider& other) {
     return true;
 }
 
+namespace {
+
+const RoadVehicle* DrivingOwnerOf(const Collider* part) {
+    const RoadVehicle* owner = part != nullptr ? part->gameObject().GetComponentInParent<RoadVehicle>() : nullptr;
+    return owner != nullptr && owner->go ? owner : nullptr;
+}
+
+// `from`, the road users it waits behind, those they wait behind, and so on.
+std::vector<const RoadVehicle*> WaitChain(const RoadVehicle& from) {
+    std::vector<const RoadVehicle*> chain{&from};
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        for (const Ref<Collider>& entry : chain[i]->obstacles_in_front) {
+            const RoadVehicle* ahead = DrivingOwnerOf(entry.Get());
+            if (ahead != nullptr && std::find(chain.begin(), chain.end(), ahead) == chain.end()) {
+                chain.push_back(ahead);
+            }
+        }
+    }
+    return chain;
+}
+
+} // namespace
+
 bool RoadVehicle::GoesFirstPast(const Collider& other) const {
-    const RoadVehicle* ahead = other.gameObject().GetComponentInParent<RoadVehicle>();
-    if (ahead == nullptr || !ahead->go) {
+    const RoadVehicle* ahead = DrivingOwnerOf(&other);
+    if (ahead == nullptr || ahead == this) {
         return false;
     }
-    const bool waits_for_us =
-        std::any_of(ahead->obstacles_in_front.begin(), ahead->obstacles_in_front.end(),
-                    [this](const Ref<Collider>& back) { return back && back->transform().IsChildOf(transform()); });
-    if (!waits_for_us) {
-        return false;
+    const std::vector<const RoadVehicle*> chain = WaitChain(*ahead);
+    if (std::find(chain.begin(), chain.end(), this) == chain.end()) {
+        return false; // a queue, not a ring: it clears from its front
     }
-    const bool held = HoldsStopPlace();
-    if (held != ahead->HoldsStopPlace()) {
-        return !held;
+    // The ring: those of the chain that in turn wait on us, nose to nose or round a junction. Its first to go is
+    // one that no stop place holds, and of those the lowest handle.
+    auto first = [](const RoadVehicle& a, const RoadVehicle& b) {
+        const bool a_held = a.HoldsStopPlace(), b_held = b.HoldsStopPlace();
+        return a_held != b_held ? !a_held : a.gameObject().Handle().index < b.gameObject().Handle().index;
+    };
+    for (const RoadVehicle* member : chain) {
+        if (member == this || !first(*member, *this)) {
+            continue;
+        }
+        const std::vector<const RoadVehicle*> back = WaitChain(*member);
+        if (std::find(back.begin(), back.end(), this) != back.end()) {
+            return false;
+        }
     }
-    return ahead->gameObject().Handle().index >= gameObject().Handle().index;
+    return true;
 }
 
 void RoadVehicle::RefreshObstacle() {

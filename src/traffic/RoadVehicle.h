@@ -123,9 +123,10 @@ protected:
 
 private:
     /// Whether this vehicle may drive through `other`, an obstacle in its list: `other` belongs to a road user that
-    /// also waits for this one, and this one goes first: the one of the two that no stop place holds, or else the
-    /// one with the lower handle. Two that wait on each other (nose to nose in a junction) would otherwise stand
-    /// there for ever, and so would one that goes first while a give-way point holds it.
+    /// waits for this one, directly or round a ring of others, and this one goes first in that ring: one that no
+    /// stop place holds, and of those the lowest handle. Two that wait on each other (nose to nose in a junction),
+    /// or three round a junction, would otherwise stand there for ever, and so would one that went first while a
+    /// give-way point holds it.
     bool GoesFirstPast(const Collider& other) const;
 
     ReachRadii reach_;

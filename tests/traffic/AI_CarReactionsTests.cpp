@@ -9,6 +9,7 @@
 #include "traffic/RoadBox.h"
 #include "traffic/RoadFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace rh::test {
@@ -150,6 +151,43 @@ TEST(CarQueue, TheFollowingGapHoldsAndTheQueueClearsOnGreen) {
     signal.on = true;
     head.SetTag("semaforOn");
     EXPECT_TRUE(road.SimulateUntil([&] { return cars.back()->transform().Position().z > 160.0f; }, 40.0f));
+}
+
+// Three cars that each wait for the next round a junction would stand for ever: the first of the ring (the lowest
+// handle, as no stop place holds any) drives past the one it waits for, the others keep waiting. Broken into a
+// queue, the ring clears from its front and nobody drives through anybody.
+TEST(CarQueue, ThreeCarsWaitingRoundARingLetTheFirstOfThemGo) {
+    RoadWorld road;
+    std::vector<AI_Car*> cars;
+    for (int i = 0; i < 3; ++i) {
+        Waypoint& start = road.Road(Vector3(30.0f * static_cast<float>(i), 0, 0),
+                                    Vector3(30.0f * static_cast<float>(i), 0, 200), 10.0f);
+        cars.push_back(&road.PlaceCar(start));
+    }
+    road.Simulate(0.1f);
+    auto wait_round = [&](std::size_t links) {
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            cars[i]->obstacles_in_front.clear();
+            if (i < links) {
+                Collider* next = cars[(i + 1) % cars.size()]->gameObject().GetComponent<BoxCollider>();
+                cars[i]->obstacles_in_front.emplace_back(next);
+            }
+        }
+        for (AI_Car* car : cars) {
+            car->CheckInFront();
+        }
+    };
+    wait_round(3);
+    const AI_Car* lowest = *std::min_element(cars.begin(), cars.end(), [](const AI_Car* a, const AI_Car* b) {
+        return a->gameObject().Handle().index < b->gameObject().Handle().index;
+    });
+    for (const AI_Car* car : cars) {
+        EXPECT_EQ(car->obstacle, car != lowest) << car->gameObject().Handle().index;
+    }
+    wait_round(2);
+    EXPECT_TRUE(cars[0]->obstacle);
+    EXPECT_TRUE(cars[1]->obstacle);
+    EXPECT_FALSE(cars[2]->obstacle);
 }
 
 // While the game is paused every car and bike holds where it is; unpaused they drive on.
