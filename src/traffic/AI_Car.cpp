@@ -18,25 +18,15 @@
 
 namespace rh {
 
-using road_driving::Lerp;
-using road_driving::LerpAngle;
 using road_driving::SideMeasure;
 
 namespace {
 
 constexpr const char* kTrafficPoolName = "Traffic";
-// The wheel meshes are left alone beyond this distance from the focus.
-constexpr float kWheelVisualsDistance = 120.0f;
-// Below this speed (m/s) the front wheels drive; above it the speed rule alone moves the car.
-constexpr float kStartingSpeed = 1.0f;
-
-void SpinWheel(Transform* wheel, float degrees) {
-    if (wheel != nullptr) {
-        wheel->Rotate(Vector3(degrees, 0.0f, 0.0f));
-    }
-}
 
 } // namespace
+
+AI_Car::AI_Car() : RoadVehicle({5.0f, 3.5f, 4.0f}) {}
 
 void AI_Car::Awake() {
     if (rigidbody == nullptr) {
@@ -79,40 +69,25 @@ void AI_Car::Initiate(AI_Traffic* m_trafficScript, Waypoint* m_wp, Transform* m_
     go = true;
 }
 
-void AI_Car::FixedUpdate() {
-    if (!go) {
-        return;
-    }
-    if (SessionFlags::paused) {
-        // A paused game holds every car where it is, rolling ones too.
-        road_driving::HoldStill(rigidbody, {wheel_coll_fl, wheel_coll_fr});
-        return;
-    }
-    NavigateTowardsWaypoint();
-    if (!go || rigidbody == nullptr) {
-        return; // removed at a dead end
-    }
-    const bool highway = zone == Waypoint::kHighway;
-    maxSpeed_toSet = highway ? max_speed_allowed - 25.0f * std::abs(inputSteer) : max_speed_allowed;
+std::array<WheelCollider*, 2> AI_Car::HeldWheels() const {
+    return {wheel_coll_fl, wheel_coll_fr};
+}
 
-    const float dt = Time::fixedDeltaTime();
-    rigidbody->SetVelocity(road_driving::VelocityAfter(rigidbody->velocity(), inputTorque, maxSpeed_toSet, dt));
-    const float speed = glm::length(rigidbody->velocity());
-
-    if (!obstacle) {
-        const float factor = road_driving::SteerFactor(highway, speed, inputSteer);
-        wheel_steer_factor = factor;
-        for (WheelCollider* wheel : {wheel_coll_fl, wheel_coll_fr}) {
-            if (wheel != nullptr) {
-                wheel->steerAngle = factor * 15.0f;
-            }
+void AI_Car::SteerWheels(float factor, float dt) {
+    (void)dt;
+    for (WheelCollider* wheel : {wheel_coll_fl, wheel_coll_fr}) {
+        if (wheel != nullptr) {
+            wheel->steerAngle = factor * 15.0f;
         }
     }
+}
+
+void AI_Car::DriveWheels(bool driving, float speed, bool highway) {
     for (WheelCollider* wheel : {wheel_coll_fl, wheel_coll_fr}) {
         if (wheel == nullptr) {
             continue;
         }
-        if (inputTorque > 0.0f) {
+        if (driving) {
             // Our tyres pass the drive on in full, so the torque only gets a standing car rolling; once it moves
             // the imposed speed rules, as it would were the tyres to slip.
             wheel->motorTorque = speed < kStartingSpeed ? (highway ? 15000.0f : 7000.0f) : 0.0f;
@@ -122,79 +97,22 @@ void AI_Car::FixedUpdate() {
             wheel->brakeTorque = 50.0f;
         }
     }
-    if (inputTorque <= 0.0f && highway) {
-        rigidbody->SetVelocity(rigidbody->velocity() * (1.0f - std::clamp(dt, 0.0f, 1.0f)));
-    }
-
-    if (player && glm::length(player->Position() - transform().Position()) < kWheelVisualsDistance) {
-        const float spin = 2.5f * speed;
-        wheel_rotation = Vector3(spin, 0.0f, 0.0f);
-        for (Transform* wheel : {wheel_fl_steerable, wheel_fr_steerable, wheel_rl, wheel_rr, wheel_rl2, wheel_rr2}) {
-            SpinWheel(wheel, spin);
-        }
-        for (Transform* pivot : {wheel_fl, wheel_fr}) {
-            if (pivot == nullptr) {
-                continue;
-            }
-            const Vector3 angles = pivot->LocalEulerAngles();
-            pivot->SetLocalEulerAngles(
-                Vector3(angles.x, LerpAngle(angles.y, wheel_steer_factor * 15.0f, 2.0f * dt), 0.0f));
-        }
-    }
-    current_speed = glm::length(rigidbody->velocity());
 }
 
-void AI_Car::NavigateTowardsWaypoint() {
-    Waypoint* node = curr_waypoint.Get();
-    if (node == nullptr) {
-        return;
+void AI_Car::TurnWheelMeshes(float spin, float dt) {
+    for (Transform* wheel : {wheel_fl_steerable, wheel_fr_steerable, wheel_rl, wheel_rr, wheel_rl2, wheel_rr2}) {
+        SpinWheel(wheel, spin);
     }
-    if (node->waypoints_next.empty()) {
-        KillMe();
-        return;
-    }
-    waypoint_passed = node->is_intersection ? 5.0f : (zone == Waypoint::kHighway ? 3.5f : 4.0f);
-    Vector3 local(0.0f);
-    const float side = SideMeasure(transform(), node->Position(), &local);
-    const bool reached = glm::length(local) < waypoint_passed ||
-                         glm::length(node->Position() - transform().Position()) < waypoint_passed;
-    if (!reached) {
-        inputSteer = side;
-        if (DecideAtStops()) {
-            return;
-        }
-        inputTorque = road_driving::ThrottleBetweenNodes(obstacle, slowdown_on_turn, slowdown_on_intersection);
-        return;
-    }
-
-    Waypoint* first = node->First();
-    if (first != nullptr && first->waypoints_next.size() > 1) {
-        const int k = static_cast<int>(first->waypoints_next.size());
-        intersection_next_wp = Random::Range(0, k);
-        if (Waypoint* branch = first->waypoints_next[static_cast<std::size_t>(intersection_next_wp)].Get()) {
-            BlinkCheck(branch->Position());
-        }
-    }
-    if (node->waypoints_next.size() == 1) {
-        curr_waypoint = first;
-        Waypoint* g = first != nullptr ? first->First() : nullptr;
-        if (g != nullptr && !g->is_intersection) {
-            Waypoint* h = g->First();
-            if (h != nullptr && !h->is_intersection) {
-                SlowDownOnTurn(h->Position());
-            }
-        }
-    } else if (intersection_next_wp < static_cast<int>(node->waypoints_next.size())) {
-        curr_waypoint = node->waypoints_next[static_cast<std::size_t>(intersection_next_wp)];
-        StartSignalStop();
-    }
-    if (Waypoint* now = curr_waypoint.Get()) {
-        zone = now->ZoneAfter(zone);
-    }
+    TurnPivot(wheel_fl, dt);
+    TurnPivot(wheel_fr, dt);
 }
 
-void AI_Car::SlowDownOnTurn(const Vector3& pos) {
-    slowdown_on_turn = std::abs(SideMeasure(transform(), pos)) > 1.5f;
+void AI_Car::BranchDrawn(const Waypoint& branch) {
+    BlinkCheck(branch.Position());
+}
+
+void AI_Car::BranchTaken() {
+    StartSignalStop();
 }
 
 void AI_Car::BlinkCheck(const Vector3& pos) {
@@ -212,10 +130,7 @@ void AI_Car::LateUpdate() {
     if (SessionFlags::paused || !player) {
         return;
     }
-    const road_driving::ZoneLimits limits =
-        road_driving::LimitsOf(zone, normal_max_speed, slow_max_speed, hw_max_speed);
-    max_speed_allowed = limits.max_speed;
-    despawn_distance = limits.despawn_distance;
+    TakeZoneLimits();
     HeadlightFlash();
     CheckInFront();
     const float now = Time::time();
@@ -227,33 +142,22 @@ void AI_Car::LateUpdate() {
         lastTime = now;
     }
     Blinkers();
-    if (now - lastTime > 3.0f) {
-        lastTime = now;
-        if (go && glm::length(player->Position() - transform().Position()) > static_cast<float>(despawn_distance)) {
-            KillMe();
-            return;
-        }
-        if (trafficScript != nullptr) {
-            Lights(trafficScript->IsNight());
-        }
+    if (EveryThreeSeconds(now)) {
+        return;
     }
-    if (engine_sound != nullptr) {
-        engine_sound->volume = std::clamp(current_speed * 0.08f, 0.0f, 1.0f);
+    EngineVolume();
+}
+
+void AI_Car::NightCheck() {
+    if (trafficScript != nullptr) {
+        Lights(trafficScript->IsNight());
     }
 }
 
 void AI_Car::KillMe() {
-    if (rigidbody != nullptr) {
-        rigidbody->SetVelocity(Vector3(0.0f));
-        rigidbody->SetAngularVelocity(Vector3(0.0f));
-    }
-    semafor.Forget();
+    StopAndForget();
     cedeaza_trecerea.Forget();
-    caleferata.Forget();
-    trecere_pietoni.Reset();
     lane.Reset();
-    obstacles_in_front.clear();
-    obstacle = false;
     if (GameObject* coupled = trailer.Get()) {
         Destroy(trailer_joint.Get());
         trailer_joint.Reset();

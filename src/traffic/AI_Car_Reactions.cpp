@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
 #include "traffic/AI_Car.h"
+#include "traffic/AI_Human.h"
 #include "traffic/RoadDriving.h"
 #include "traffic/TrafficCounts.h"
 
@@ -25,10 +26,11 @@ GameObject* ParentOf(const Collider& volume) {
 } // namespace
 
 void AI_Car::OnTriggerEnter(Collider& other) {
+    if (EnterCommonVolume(other)) {
+        return;
+    }
     const std::string& tag = other.gameObject().Tag();
-    if (tag == "semaforOn" || tag == "semaforOff") {
-        semafor.Take(&other.gameObject());
-    } else if (tag == "cedeaza_traffic") {
+    if (tag == "cedeaza_traffic") {
         cedeaza_trecerea.Take(ParentOf(other));
     } else if (tag == "control_cedeaza") {
         HeldPlace<TrafficGiveWay> point;
@@ -36,10 +38,6 @@ void AI_Car::OnTriggerEnter(Collider& other) {
         if (point) {
             point->CarEntered(gameObject());
         }
-    } else if (tag == "caleferata_stop") {
-        caleferata.Take(ParentOf(other));
-    } else if (tag == "traffic_stop_trecere") {
-        trecere_pietoni = &other.gameObject();
     } else if (tag == "traffic_blinkL") {
         StartSignal(true);
     } else if (tag == "traffic_blinkR") {
@@ -56,23 +54,12 @@ void AI_Car::OnTriggerEnter(Collider& other) {
             checking_lane = false;
             lane.Reset();
         }
-    } else if (road_driving::IsRoadUserTag(tag)) {
-        road_driving::AddObstacle(obstacles_in_front, other, transform());
     }
 }
 
 void AI_Car::OnTriggerExit(Collider& other) {
-    const std::string& tag = other.gameObject().Tag();
-    if (tag == "semaforOn" || tag == "semaforOff") {
-        semafor.Forget();
-    } else if (tag == "caleferata_stop" || tag == "caleferata_go") {
-        caleferata.Forget();
-    } else if (tag == "traffic_stop_trecere") {
-        trecere_pietoni.Reset();
-    } else if (tag == "lane_check") {
+    if (!LeaveCommonVolume(other) && other.gameObject().CompareTag("lane_check")) {
         lane.Reset();
-    } else if (road_driving::IsRoadUserTag(tag)) {
-        road_driving::RemoveObstacle(obstacles_in_front, other);
     }
 }
 
@@ -80,7 +67,15 @@ void AI_Car::OnCollisionEnter(Collision& collision) {
     if (!go || collision.collider == nullptr) {
         return;
     }
-    if (collision.collider->gameObject().CompareTag("Car")) {
+    GameObject& other = collision.collider->gameObject();
+    if (other.CompareTag("Car")) {
+        avarii = true;
+    } else if (other.CompareTag(AI_Human::kTag)) {
+        // Our body ran into a walker (the front volume only looks ahead): it falls, and we put the hazard lights
+        // on as after any knock.
+        if (AI_Human* walker = other.GetComponentInParent<AI_Human>()) {
+            walker->Hit();
+        }
         avarii = true;
     } else if (collision.rigidbody != nullptr && collision.rigidbody->gameObject().GetComponent<RailVehicle>()) {
         // Struck by a train: the same hazard lights, and the run's figures note it.
@@ -120,24 +115,8 @@ bool AI_Car::DecideAtStops() {
     return false;
 }
 
-// Two cars that each have the other ahead (nose to nose in a junction) would wait for each other for ever: the
-// one with the lower handle goes first.
-bool AI_Car::YieldsTo(const Collider& other) const {
-    const AI_Car* ahead = other.gameObject().GetComponentInParent<AI_Car>();
-    if (ahead == nullptr || !ahead->go || ahead->gameObject().Handle().index < gameObject().Handle().index) {
-        return false;
-    }
-    for (const Ref<Collider>& back : ahead->obstacles_in_front) {
-        if (back && back->transform().IsChildOf(transform())) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AI_Car::IsHeld() const {
-    return obstacle || static_cast<bool>(semafor) || static_cast<bool>(cedeaza_trecerea) ||
-           static_cast<bool>(caleferata) || static_cast<bool>(trecere_pietoni) || static_cast<bool>(lane);
+bool AI_Car::HoldsStopPlace() const {
+    return RoadVehicle::HoldsStopPlace() || static_cast<bool>(cedeaza_trecerea) || static_cast<bool>(lane);
 }
 
 void AI_Car::CheckInFront() {
@@ -159,16 +138,7 @@ void AI_Car::CheckInFront() {
         }
         front.SetLocalEulerAngles(Vector3(0.0f, 10.0f * inputSteer, 0.0f));
     }
-    // Entries whose object was destroyed or put back in the pool no longer block.
-    std::erase_if(obstacles_in_front,
-                  [](const Ref<Collider>& entry) { return !entry || !entry->gameObject().activeInHierarchy(); });
-    obstacle = false;
-    for (const Ref<Collider>& entry : obstacles_in_front) {
-        if (!YieldsTo(*entry)) {
-            obstacle = true;
-            break;
-        }
-    }
+    RefreshObstacle();
     StopLights(obstacle || slowdown_on_intersection);
 }
 

@@ -112,6 +112,7 @@ void AI_Human::Hit() {
         body->useGravity = true;
     }
     hit = true;
+    lying_ = 0.0f;
 }
 
 void AI_Human::StandUp() {
@@ -160,8 +161,21 @@ void AI_Human::LateUpdate() {
             return;
         }
     }
-    if (!go || SessionFlags::paused || hit) {
+    if (!go || SessionFlags::paused) {
         return;
+    }
+    if (hit) {
+        // A walker knocked down in front of a camera that stays would otherwise lie there for the rest of the
+        // session. Its own body never moved, so it gets up on its segment and walks on.
+        lying_ += Time::deltaTime();
+        if (lying_ < kLyingSeconds) {
+            return;
+        }
+        StandUp();
+        if (Animator* walk = animator.Get()) {
+            walk->SetEnabled(true);
+        }
+        hit = false;
     }
     Walk(Time::deltaTime());
 }

@@ -46,7 +46,8 @@ public:
     /// also leave the physics world, so a crowd of walkers costs the step only their own capsules.
     static void SwitchRagdoll(GameObject& root, bool on);
     /// Knocks the walker down: it stops walking and its parts fall where it stood. For a car that runs into it or
-    /// anything else in the scene; the walker lies there until the focus leaves it behind.
+    /// anything else in the scene; the walker lies there for `kLyingSeconds` of unpaused play, then gets up and
+    /// walks on, unless the focus leaves it behind first.
     void Hit();
     /// Back to the pool, and one walker fewer for the spawner.
     void KillMe();
@@ -57,6 +58,7 @@ public:
     void OnTriggerExit(Collider& other) override;
 
     static constexpr const char* kTag = "TrafficHuman";
+    static constexpr float kLyingSeconds = 8.0f;
 
 private:
     struct PartPose {
@@ -71,6 +73,8 @@ private:
     float GroundHeight(const Vector3& at) const;
 
     std::vector<PartPose> rest_poses_;
+    // Unpaused seconds since the hit.
+    float lying_ = 0.0f;
 };
 
 } // namespace rh

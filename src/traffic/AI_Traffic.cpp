@@ -1,6 +1,7 @@
 #include "traffic/AI_Traffic.h"
 
 #include "platform/core/FrameCosts.h"
+#include "platform/core/Log.h"
 #include "platform/core/ObjectPool.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -167,28 +168,41 @@ bool AI_Traffic::IsNight() const {
     return main ? main->IsNight() : false;
 }
 
-// Once a second: cars that make no progress while nothing holds them, and cars whose bodies meet another's or a
-// building's. Each case counts once, when it begins.
-void AI_Traffic::Watch() {
-    const float now = Time::time();
-    const std::vector<AI_Car*> cars = LiveCars();
-    std::erase_if(progress_, [](const Progress& entry) { return !entry.car || !entry.car->go; });
-    auto blocked_by_each_other = [](const AI_Car& car) {
-        for (const Ref<Collider>& entry : car.obstacles_in_front) {
+namespace {
+
+// Whether the road users `start` waits behind, followed from one to the next, lead back round to it: a ring that
+// waits on itself (two nose to nose, or more round a junction) never clears by itself.
+bool WaitsInARing(const RoadVehicle& start) {
+    std::vector<const RoadVehicle*> seen{&start};
+    std::vector<const RoadVehicle*> next{&start};
+    while (!next.empty()) {
+        const RoadVehicle* user = next.back();
+        next.pop_back();
+        for (const Ref<Collider>& entry : user->obstacles_in_front) {
             const Collider* other = entry.Get();
-            const AI_Car* ahead = other != nullptr ? other->gameObject().GetComponentInParent<AI_Car>() : nullptr;
-            if (ahead == nullptr) {
-                continue;
+            const RoadVehicle* ahead =
+                other != nullptr ? other->gameObject().GetComponentInParent<RoadVehicle>() : nullptr;
+            if (ahead == &start) {
+                return true;
             }
-            for (const Ref<Collider>& back : ahead->obstacles_in_front) {
-                if (back && back->transform().IsChildOf(car.transform())) {
-                    return true;
-                }
+            if (ahead != nullptr && ahead->go && std::find(seen.begin(), seen.end(), ahead) == seen.end()) {
+                seen.push_back(ahead);
+                next.push_back(ahead);
             }
         }
-        return false;
-    };
-    for (AI_Car* car : cars) {
+    }
+    return false;
+}
+
+} // namespace
+
+// Once a second: road users (cars and bikes alike, out of the shared pool) that make no progress while nothing
+// holds them, and ones whose bodies meet another's or a building's. Each case counts once, when it begins.
+void AI_Traffic::Watch() {
+    const float now = Time::time();
+    const std::vector<RoadVehicle*> cars = road_driving::LiveRoadUsers<RoadVehicle>(kPoolName);
+    std::erase_if(progress_, [](const Progress& entry) { return !entry.car || !entry.car->go; });
+    for (RoadVehicle* car : cars) {
         const Vector3 at = car->transform().Position();
         auto found = std::find_if(progress_.begin(), progress_.end(),
                                   [car](const Progress& entry) { return entry.car.Get() == car; });
@@ -198,18 +212,29 @@ void AI_Traffic::Watch() {
         }
         if (glm::length(at - found->at) > 2.0f) {
             *found = {car, at, now, false};
-        } else if (SessionFlags::paused || (car->IsHeld() && !blocked_by_each_other(*car))) {
+        } else if (SessionFlags::paused || (car->IsHeld() && !WaitsInARing(*car))) {
             found->since = now;
         } else if (now - found->since >= 60.0f && !found->counted) {
             found->counted = true;
             ++TrafficCounts::Current().stuck;
+            const Waypoint* node = car->curr_waypoint.Get();
+            const Vector3 to = node != nullptr ? node->Position() : at;
+            const auto* as_car = dynamic_cast<const AI_Car*>(car);
+            Log::Warning("Traffic: a {} made no progress for 60 s at ({:.1f}, {:.1f}) heading for ({:.1f}, {:.1f}): "
+                         "{} in front (obstacle {}, in a ring {}), signal {}, crossing {}, zebra {}, give-way {}, "
+                         "lane {}, throttle {:.1f}, handle {}",
+                         as_car != nullptr ? "car" : "bike", at.x, at.z, to.x, to.z, car->obstacles_in_front.size(),
+                         car->obstacle, WaitsInARing(*car), static_cast<bool>(car->semafor),
+                         static_cast<bool>(car->caleferata), static_cast<bool>(car->trecere_pietoni),
+                         as_car != nullptr && as_car->cedeaza_trecerea, as_car != nullptr && as_car->lane,
+                         car->inputTorque, car->gameObject().Handle().index);
         }
     }
 
-    std::vector<std::pair<const AI_Car*, const AI_Car*>> overlapping;
+    std::vector<std::pair<const RoadVehicle*, const RoadVehicle*>> overlapping;
     std::vector<RoadBox> bodies;
     bodies.reserve(cars.size());
-    for (const AI_Car* car : cars) {
+    for (const RoadVehicle* car : cars) {
         const auto* body = car->gameObject().GetComponent<BoxCollider>();
         bodies.push_back(body != nullptr ? RoadBox::Of(*body) : RoadBox{car->transform().Position(), Vector3(0.0f)});
     }
@@ -228,9 +253,16 @@ void AI_Traffic::Watch() {
             }
         }
     }
+    auto kind = [](const RoadVehicle* user) { return dynamic_cast<const AI_Car*>(user) != nullptr ? "car" : "bike"; };
     for (const auto& pair : overlapping) {
         if (std::find(overlapping_.begin(), overlapping_.end(), pair) == overlapping_.end()) {
             ++TrafficCounts::Current().overlaps;
+            const Vector3 at = pair.first->transform().Position();
+            const Waypoint* node = pair.first->curr_waypoint.Get();
+            const Vector3 to = node != nullptr ? node->Position() : at;
+            Log::Warning("Traffic: a {} at ({:.1f}, {:.1f}) heading for ({:.1f}, {:.1f}) at {:.1f} m/s is inside {}",
+                         kind(pair.first), at.x, at.z, to.x, to.z, pair.first->current_speed,
+                         pair.second != nullptr ? kind(pair.second) : "a building");
         }
     }
     overlapping_ = std::move(overlapping);

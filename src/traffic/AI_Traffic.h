@@ -12,6 +12,7 @@
 namespace rh {
 
 class AI_Car;
+class RoadVehicle;
 
 /// The car spawner on the scene object "AI_Traffic". Once the session starts it with `Go` it fills the roads near
 /// the main camera, then every two seconds places cars from the pool "Traffic" at spawn nodes in a distance band
@@ -63,13 +64,13 @@ private:
     void Watch();
 
     struct Progress {
-        Ref<AI_Car> car;
+        Ref<RoadVehicle> car;
         Vector3 at{0.0f};
         float since = 0.0f;
         bool counted = false;
     };
     std::vector<Progress> progress_;
-    std::vector<std::pair<const AI_Car*, const AI_Car*>> overlapping_;
+    std::vector<std::pair<const RoadVehicle*, const RoadVehicle*>> overlapping_;
     float last_watch_ = 0.0f;
     bool filling_ = false;
 };

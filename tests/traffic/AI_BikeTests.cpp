@@ -131,5 +131,78 @@ TEST(BikeBranching, TakesARandomBranchWithoutTheJunctionSlowDown) {
     EXPECT_EQ(outcomes.size(), 2u);
 }
 
+// Whether `user`'s obstacle list holds a part of `other`.
+bool Sees(const RoadVehicle& user, const RoadVehicle& other) {
+    for (const Ref<Collider>& entry : user.obstacles_in_front) {
+        if (entry && entry->transform().IsChildOf(other.transform())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// A car and a bike standing at a crossing of their roads, each with the other in its front volume: the car heads
+/// along +x from the origin, the bike comes in from behind the car's right at 45 degrees, its nose just into the
+/// car's lane ahead. `bike_first` places the bike first (so it has the lower handle).
+struct Standoff {
+    explicit Standoff(bool bike_first, bool car_at_give_way = false) {
+        road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 0.0f));
+        Waypoint& car_start = road.Road(Vector3(0, 0, 0), Vector3(100, 0, 0), 10.0f);
+        Waypoint& bike_start = road.Road(bike_at, bike_at + heading * 80.0f, 10.0f);
+        if (car_at_give_way) {
+            GameObject& junction = road.test_.Create("CedeazaTrecerea");
+            give_way = &junction.AddComponent<StubGiveWay>();
+            give_way->busy = true;
+            road.Volume("cedeaza_traffic", Vector3(0, 0, 0), 4.0f, &junction.transform());
+        }
+        if (bike_first) {
+            bike = &road.PlaceBike(bike_start);
+            car = &road.PlaceCar(car_start);
+        } else {
+            car = &road.PlaceCar(car_start);
+            bike = &road.PlaceBike(bike_start);
+        }
+        road.Simulate(0.5f);
+    }
+    bool CarThrough() const { return car->transform().Position().x > 20.0f; }
+    bool BikeThrough() const { return glm::dot(bike->transform().Position() - bike_at, heading) > 20.0f; }
+
+    RoadWorld road;
+    const Vector3 bike_at{3.5f, 0.0f, -1.2f};
+    const Vector3 heading = glm::normalize(Vector3(-1.0f, 0.0f, 1.0f));
+    AI_Car* car = nullptr;
+    AI_Bike* bike = nullptr;
+    StubGiveWay* give_way = nullptr;
+};
+
+// Standing nose to nose they would wait for each other for ever; the one with the lower handle goes first, then
+// the other, and neither counts as stuck.
+TEST(CarAndBike, StandingNoseToNoseInACrossingTheyDoNotWaitForEachOtherForEver) {
+    for (const bool bike_first : {false, true}) {
+        Standoff standoff(bike_first);
+        ASSERT_TRUE(Sees(*standoff.car, *standoff.bike) && Sees(*standoff.bike, *standoff.car))
+            << "the fixture should stand them nose to nose";
+        EXPECT_TRUE(standoff.road.SimulateUntil([&] { return standoff.CarThrough() && standoff.BikeThrough(); }, 90.0f))
+            << "bike first " << bike_first;
+        standoff.road.Simulate(60.0f);
+        EXPECT_EQ(TrafficCounts::Current().stuck, 0) << "bike first " << bike_first;
+    }
+}
+
+// When a busy give-way point holds the car, the bike goes first whatever the handles say (the car could not use
+// its turn); the car follows once the point lets it go.
+TEST(CarAndBike, ACarHeldAtAGiveWayLetsTheBikeItFacesGoFirst) {
+    for (const bool bike_first : {false, true}) {
+        Standoff standoff(bike_first, true);
+        ASSERT_TRUE(Sees(*standoff.car, *standoff.bike) && Sees(*standoff.bike, *standoff.car));
+        ASSERT_TRUE(standoff.car->cedeaza_trecerea);
+        EXPECT_TRUE(standoff.road.SimulateUntil([&] { return standoff.BikeThrough(); }, 30.0f))
+            << "bike first " << bike_first;
+        EXPECT_FALSE(standoff.CarThrough()) << "the car went past a busy give-way point";
+        standoff.give_way->busy = false;
+        EXPECT_TRUE(standoff.road.SimulateUntil([&] { return standoff.CarThrough(); }, 30.0f));
+    }
+}
+
 } // namespace
 } // namespace rh::test

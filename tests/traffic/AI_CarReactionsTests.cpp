@@ -1,11 +1,15 @@
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "store/SessionFlags.h"
+#include "traffic/AI_Human.h"
 #include "traffic/CheckLane.h"
 #include "traffic/Lane.h"
 #include "traffic/RoadBox.h"
 #include "traffic/RoadFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace rh::test {
@@ -149,22 +153,101 @@ TEST(CarQueue, TheFollowingGapHoldsAndTheQueueClearsOnGreen) {
     EXPECT_TRUE(road.SimulateUntil([&] { return cars.back()->transform().Position().z > 160.0f; }, 40.0f));
 }
 
-// While the game is paused every car holds where it is; unpaused they drive on.
-TEST(CarPause, APausedGameHoldsEveryCar) {
+// Three cars that each wait for the next round a junction would stand for ever: the first of the ring (the lowest
+// handle, as no stop place holds any) drives past the one it waits for, the others keep waiting. Broken into a
+// queue, the ring clears from its front and nobody drives through anybody.
+TEST(CarQueue, ThreeCarsWaitingRoundARingLetTheFirstOfThemGo) {
+    RoadWorld road;
+    std::vector<AI_Car*> cars;
+    for (int i = 0; i < 3; ++i) {
+        Waypoint& start = road.Road(Vector3(30.0f * static_cast<float>(i), 0, 0),
+                                    Vector3(30.0f * static_cast<float>(i), 0, 200), 10.0f);
+        cars.push_back(&road.PlaceCar(start));
+    }
+    road.Simulate(0.1f);
+    auto wait_round = [&](std::size_t links) {
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            cars[i]->obstacles_in_front.clear();
+            if (i < links) {
+                Collider* next = cars[(i + 1) % cars.size()]->gameObject().GetComponent<BoxCollider>();
+                cars[i]->obstacles_in_front.emplace_back(next);
+            }
+        }
+        for (AI_Car* car : cars) {
+            car->CheckInFront();
+        }
+    };
+    wait_round(3);
+    const AI_Car* lowest = *std::min_element(cars.begin(), cars.end(), [](const AI_Car* a, const AI_Car* b) {
+        return a->gameObject().Handle().index < b->gameObject().Handle().index;
+    });
+    for (const AI_Car* car : cars) {
+        EXPECT_EQ(car->obstacle, car != lowest) << car->gameObject().Handle().index;
+    }
+    wait_round(2);
+    EXPECT_TRUE(cars[0]->obstacle);
+    EXPECT_TRUE(cars[1]->obstacle);
+    EXPECT_FALSE(cars[2]->obstacle);
+}
+
+// While the game is paused every car and bike holds where it is; unpaused they drive on.
+TEST(CarPause, APausedGameHoldsEveryCarAndBike) {
     RoadWorld road;
     Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+    Waypoint& bike_start = road.Road(Vector3(20, 0, 0), Vector3(20, 0, 300), 10.0f);
     road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 100.0f));
     AI_Car& car = road.PlaceCar(start);
+    AI_Bike& bike = road.PlaceBike(bike_start);
     road.Simulate(10.0f);
     ASSERT_GT(car.current_speed, 3.0f);
+    ASSERT_GT(bike.current_speed, 3.0f);
     SessionFlags::paused = true;
     road.Simulate(0.5f);
     const Vector3 held = car.transform().Position();
+    const Vector3 bike_held = bike.transform().Position();
     road.Simulate(5.0f);
     EXPECT_LT(glm::length(car.transform().Position() - held), 0.05f);
+    EXPECT_LT(glm::length(bike.transform().Position() - bike_held), 0.05f);
     SessionFlags::paused = false;
     road.Simulate(5.0f);
     EXPECT_GT(glm::length(car.transform().Position() - held), 5.0f);
+    EXPECT_GT(glm::length(bike.transform().Position() - bike_held), 5.0f);
+}
+
+// A car whose body runs into a walker pacing its lane knocks it down and puts its hazard lights on (its front
+// volume, reaching the walker first, does not); the walker lies where it fell, then gets up and walks on.
+TEST(CarMeetsWalker, TheWalkerFallsTheCarShowsItsHazardsAndTheWalkerGetsUp) {
+    RoadWorld road;
+    Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+    road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 50.0f));
+    GameObject* figure =
+        ObjectPool::Get("Traffic").Spawn("TrafficHuman0", Vector3(0, 0, 50), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(figure, nullptr);
+    AI_Human& walker = *figure->GetComponent<AI_Human>();
+    walker.Initiate(nullptr, Vector3(0, 0, 48), Vector3(0, 0, 52), &road.focus_->transform());
+    AI_Car& car = road.PlaceCar(start);
+    ASSERT_TRUE(road.SimulateUntil([&] { return walker.hit; }, 30.0f));
+    const float nose_gap = glm::length(car.transform().Position() - walker.transform().Position());
+    EXPECT_LT(nose_gap, 4.0f) << "knocked down by the front volume, not the body";
+    EXPECT_TRUE(car.avarii);
+    EXPECT_FALSE(walker.main_collider->enabled());
+    for (RigidBody* part : walker.human->GetComponentsInChildren<RigidBody>(true)) {
+        EXPECT_FALSE(part->isKinematic);
+    }
+    const Vector3 fell_at = walker.transform().Position();
+    road.Simulate(AI_Human::kLyingSeconds - 1.0f);
+    EXPECT_TRUE(walker.hit) << "got up too soon";
+    EXPECT_LT(glm::length(walker.transform().Position() - fell_at), 1e-3f);
+    road.Simulate(2.0f);
+    EXPECT_FALSE(walker.hit);
+    EXPECT_TRUE(walker.go);
+    EXPECT_TRUE(walker.main_collider->enabled());
+    const Transform* pelvis = walker.human->transform().Find("pelvis");
+    ASSERT_NE(pelvis, nullptr);
+    EXPECT_GT(pelvis->Position().y, 0.7f);
+    road.Simulate(1.0f);
+    EXPECT_GT(glm::length(walker.transform().Position() - fell_at), 0.5f) << "it should walk on";
+    EXPECT_TRUE(car.go) << "the car drives on";
 }
 
 // Lamps: headlights follow the session's night at the 3-second check; a signal stop ends the turn signal.

@@ -129,5 +129,30 @@ TEST(CarSpeedRule, ThrottleBandsAimAtTheirSpeeds) {
     EXPECT_EQ(road_driving::VelocityAfter(Vector3(0.0f), 1.0f, 5.5f, dt), Vector3(0.0f));
 }
 
+// A knock that sets a car or a bike rolling backwards (bumped by the one in front) does not have it reverse at
+// its speed: the backward motion fades and it drives on forwards along its road.
+TEST(RoadVehicleKnock, RollingBackwardsItStopsAndDrivesOnForwards) {
+    for (const bool bike : {false, true}) {
+        RoadWorld road;
+        Waypoint& start = road.Road(Vector3(0, 0, 0), Vector3(0, 0, 300), 10.0f);
+        road.focus_->transform().SetPosition(Vector3(0.0f, 10.0f, 60.0f));
+        RoadVehicle& user = bike ? static_cast<RoadVehicle&>(road.PlaceBike(start)) : road.PlaceCar(start);
+        road.Simulate(8.0f);
+        ASSERT_GT(user.current_speed, 3.0f) << bike;
+        const float knocked_at = user.transform().Position().z;
+        user.rigidbody->SetVelocity(Vector3(0.0f, 0.0f, -3.0f));
+        float furthest_back = knocked_at;
+        road.SimulateUntil(
+            [&] {
+                furthest_back = std::min(furthest_back, user.transform().Position().z);
+                return false;
+            },
+            6.0f);
+        EXPECT_GT(furthest_back, knocked_at - 2.0f) << bike << ": it reversed";
+        EXPECT_GT(user.transform().Position().z, knocked_at + 2.0f) << bike << ": it should drive on";
+        EXPECT_GT(user.rigidbody->velocity().z, 1.0f) << bike;
+    }
+}
+
 } // namespace
 } // namespace rh::test

@@ -37,11 +37,13 @@
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
+#include "traffic/AI_Car.h"
 #include "traffic/AI_Human.h"
 #include "traffic/AI_Traffic.h"
 #include "traffic/AI_TrafficBikes.h"
 #include "traffic/AI_TrafficHumans.h"
 #include "traffic/Deer.h"
+#include "traffic/Waypoint.h"
 #include "train/LastPosSpawnPoint.h"
 #include "train/TrainControlAnimated.h"
 #include "train/TrainController.h"
@@ -507,6 +509,66 @@ TEST_F(GameplaySceneTest, EveryZebraHasItsPedestrianWalkingOverIt) {
     EXPECT_LT(glm::length(hit.human->transform().Position() - where), 0.01f) << "stays where it was hit";
     EXPECT_FALSE(parts.front()->isKinematic);
     EXPECT_LT(parts.front()->transform().Position().y, head_height - 0.2f) << "the rag doll falls";
+}
+
+// On the real world's roads a car coming up to a zebra waits short of it while the zebra's pedestrian stands in
+// the car's lane, and drives over once the pedestrian walks on.
+TEST_F(GameplaySceneTest, ACarWaitsAtAZebraWhileItsPedestrianIsInTheCarsLane) {
+    GameplayRig rig = Build();
+    GameObject* object = GameObject::Find("TrecerePietoni_0");
+    ASSERT_NE(object, nullptr);
+    TrecerePietoni& zebra = *object->GetComponent<TrecerePietoni>();
+    const Vector3 stop_at = zebra.traffic_stop_0->bounds().center;
+    // A road node 25 to 60 along the road before the lane's stop volume.
+    auto flat = [](const Vector3& v) { return Vector3(v.x, 0.0f, v.z); };
+    Waypoint* start = nullptr;
+    for (GameObject* root : GameObject::Find("anchor")->GetScene()->GetRootGameObjects()) {
+        for (Waypoint* node : root->GetComponentsInChildren<Waypoint>()) {
+            float along = 0.0f;
+            const Waypoint* at = node;
+            for (int step = 0; step < 10 && start == nullptr && at->First() != nullptr; ++step) {
+                const Vector3 a = flat(at->Position()), b = flat(at->First()->Position());
+                const Vector3 ab = b - a;
+                const float f = std::clamp(glm::dot(flat(stop_at) - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (glm::length(a + ab * f - flat(stop_at)) < 1.0f) {
+                    const float to_stop = along + f * glm::length(ab);
+                    if (to_stop > 25.0f && to_stop < 60.0f) {
+                        start = node;
+                    }
+                    break;
+                }
+                along += glm::length(ab);
+                at = at->First();
+            }
+        }
+    }
+    ASSERT_NE(start, nullptr) << "no road leads to zebra 0";
+    // The pedestrian is held in the car's lane.
+    ASSERT_TRUE(scene_.RunUntil([&] { return zebra.traffic_stop_0->gameObject().CompareTag("traffic_stop_trecere"); },
+                                30 * kSecond));
+    zebra.path_script->Pause();
+
+    AI_Traffic& traffic = *GameObject::Find("AI_Traffic")->GetComponent<AI_Traffic>();
+    traffic.Spawn(*start);
+    AI_Car* car = nullptr;
+    for (AI_Car* live : traffic.LiveCars()) {
+        car = live->curr_waypoint.Get() == start ? live : car;
+    }
+    ASSERT_NE(car, nullptr);
+    // Far from the camera: the car keeps the zebra as its focus so that it is not given back to the pool.
+    car->player = &zebra.transform();
+    auto ahead_of_car = [&] {
+        return glm::dot(flat(stop_at - car->transform().Position()), car->transform().Forward());
+    };
+    scene_.Step(25 * kSecond);
+    ASSERT_TRUE(car->go);
+    EXPECT_LT(car->current_speed, 0.3f);
+    EXPECT_EQ(car->trecere_pietoni.Get(), &zebra.traffic_stop_0->gameObject());
+    EXPECT_GT(ahead_of_car(), 0.0f) << "the car drove into the pedestrian's lane";
+    EXPECT_LT(ahead_of_car(), 12.0f) << "the car stopped far short of the zebra";
+
+    zebra.path_script->Resume();
+    EXPECT_TRUE(scene_.RunUntil([&] { return ahead_of_car() < -5.0f; }, 30 * kSecond)) << "the car never went on";
 }
 
 // Passing a launch zone puts a computer-driven train on its own parallel track, heading the way the line runs,
