@@ -25,6 +25,7 @@ void SetScriptEnabled(Component* script, bool enabled) {
 } // namespace
 
 void CameraControl::Start() {
+    ShareSession();
     // A caller that switched the mode before this first frame (the session's start-up, the cinematic intro) has
     // already chosen the camera; the scene's default must not undo that choice.
     if (scripts_found_) {
@@ -40,23 +41,27 @@ void CameraControl::Start() {
     }
 }
 
-void CameraControl::FindScripts() {
-    if (scripts_found_) {
-        return;
-    }
-    scripts_found_ = true;
-    cam_interior = gameObject().GetComponent<CamTouchInt>();
-    cam_exterior = gameObject().GetComponent<CamTouchExt>();
-    m_cameraScript = {Ref<Component>(cam_exterior), Ref<Component>(cam_interior), Ref<Component>(cam_front),
-                      Ref<Component>(cam_crossout), Ref<Component>(cam_top)};
-    // The orbits read the train's speed and keep out of its vehicles: they film the session this switcher does.
+void CameraControl::ShareSession() {
+    // The session may be handed over after the scripts were first looked for (the scene wires it late).
+    CamTouchExt* exterior = cam_exterior ? cam_exterior.Get() : gameObject().GetComponent<CamTouchExt>();
     for (TouchOrbitCamera* orbit :
-         {static_cast<TouchOrbitCamera*>(cam_exterior.Get()), static_cast<TouchOrbitCamera*>(cam_front.Get()),
+         {static_cast<TouchOrbitCamera*>(exterior), static_cast<TouchOrbitCamera*>(cam_front.Get()),
           static_cast<TouchOrbitCamera*>(cam_crossout.Get()), static_cast<TouchOrbitCamera*>(cam_top.Get())}) {
         if (orbit != nullptr && !orbit->main) {
             orbit->main = main;
         }
     }
+}
+
+void CameraControl::FindScripts() {
+    if (!scripts_found_) {
+        scripts_found_ = true;
+        cam_interior = gameObject().GetComponent<CamTouchInt>();
+        cam_exterior = gameObject().GetComponent<CamTouchExt>();
+        m_cameraScript = {Ref<Component>(cam_exterior), Ref<Component>(cam_interior), Ref<Component>(cam_front),
+                          Ref<Component>(cam_crossout), Ref<Component>(cam_top)};
+    }
+    ShareSession();
 }
 
 namespace {
@@ -276,9 +281,10 @@ void CameraControl::DisableEverything() {
 }
 
 void CameraControl::KeepTrainInSight() {
-    FindScripts();
+    // Before the scripts are looked for: finding them here would keep the scene's start from choosing the mode.
+    CamTouchExt* exterior = cam_exterior ? cam_exterior.Get() : gameObject().GetComponent<CamTouchExt>();
     for (TouchOrbitCamera* orbit :
-         {static_cast<TouchOrbitCamera*>(cam_exterior.Get()), static_cast<TouchOrbitCamera*>(cam_front.Get()),
+         {static_cast<TouchOrbitCamera*>(exterior), static_cast<TouchOrbitCamera*>(cam_front.Get()),
           static_cast<TouchOrbitCamera*>(cam_top.Get())}) {
         if (orbit != nullptr) {
             orbit->keep_clear = true;

@@ -69,6 +69,9 @@ public:
 
 private:
     void FindScripts();
+    /// Hands the orbits the session this switcher films: they read the train's speed and keep out of its
+    /// vehicles.
+    void ShareSession();
     /// Puts the cross-out camera at its point beside the line, ahead of the train the way it runs.
     void PlaceByTheLine();
 

@@ -58,6 +58,10 @@ void TouchOrbitCamera::ResetPos() {
     }
 }
 
+void TouchOrbitCamera::OnEnable() {
+    placed_ = false;
+}
+
 void TouchOrbitCamera::Update() {
     if (Input::touchCount() == 0 || !camera_math::CameraPadHeld()) {
         return;

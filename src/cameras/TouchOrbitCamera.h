@@ -60,6 +60,8 @@ public:
     void ResetPos();
     static float ClampAngle(float angle, float min, float max);
 
+    /// A view switched on comes in behind the train, not from wherever the camera was left.
+    void OnEnable() override;
     /// Touch reading: turning with one finger, zooming with two.
     void Update() override;
     /// Placement, after the train has moved in this frame.

@@ -26,8 +26,8 @@ void BuildRouteGuide(GameplayRig& rig, GameObject& minimap, Minimap& map) {
     // Under the corner map: how far along the track the next place of the job is.
     Transform* corner = rig.PanelContent("Panel_Top_Left");
     if (Transform* frame = corner != nullptr ? corner->Find("hud_map_frame") : nullptr) {
-        guide.distance_label = &hud::AddText(frame->gameObject(), "route_guide_distance", {}, {0.0f, -106.0f},
-                                             {188.0f, 26.0f}, hud::kTextSmall);
+        guide.distance_label = &hud::AddText(frame->gameObject(), "route_guide_distance", {}, {0.0f, -76.0f},
+                                             {180.0f, 26.0f}, hud::kTextSmall);
     }
 }
 

@@ -653,8 +653,11 @@ TEST_F(GameplaySceneTest, TheRouteGuideLeadsToTheWagonsThenTheDestinationAndTheC
             boxes.push_back(ViewBox::Of(*wagon->gameObject().GetComponent<BoxCollider>()));
         }
         ASSERT_GT(boxes.size(), 3u);
+        // Outside every vehicle, and the engine's camera point seen past all of them.
+        const Vector3 look = main.main_camera->m_targetCams->CameraLookAtPoint->Position();
         for (const ViewBox& box : boxes) {
             EXPECT_FALSE(box.Contains(eye.Position())) << "second " << second;
+            EXPECT_TRUE(box.Contains(look) || !box.Entry(eye.Position(), look)) << "second " << second;
         }
         const Vector3 seen = glm::inverse(eye.Rotation()) * (main.train->transform().Position() - eye.Position());
         const float half_height =
