@@ -1,5 +1,8 @@
 #include "cameras/CameraControl.h"
 
+#include "cameras/CameraMath.h"
+#include "cameras/ViewClearance.h"
+#include "cameras/ViewObstacles.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -10,6 +13,9 @@ namespace {
 
 enum Mode : std::int32_t { kExterior = 0, kInterior = 1, kFront = 2, kCrossOut = 3, kTop = 4 };
 
+// The camera by the line waits for the train this far away, then goes on ahead of it again.
+constexpr float kCrossOutReach = 140.0f;
+
 void SetScriptEnabled(Component* script, bool enabled) {
     if (script != nullptr) {
         script->SetEnabled(enabled);
@@ -19,6 +25,7 @@ void SetScriptEnabled(Component* script, bool enabled) {
 } // namespace
 
 void CameraControl::Start() {
+    ShareSession();
     // A caller that switched the mode before this first frame (the session's start-up, the cinematic intro) has
     // already chosen the camera; the scene's default must not undo that choice.
     if (scripts_found_) {
@@ -34,15 +41,27 @@ void CameraControl::Start() {
     }
 }
 
-void CameraControl::FindScripts() {
-    if (scripts_found_) {
-        return;
+void CameraControl::ShareSession() {
+    // The session may be handed over after the scripts were first looked for (the scene wires it late).
+    CamTouchExt* exterior = cam_exterior ? cam_exterior.Get() : gameObject().GetComponent<CamTouchExt>();
+    for (TouchOrbitCamera* orbit :
+         {static_cast<TouchOrbitCamera*>(exterior), static_cast<TouchOrbitCamera*>(cam_front.Get()),
+          static_cast<TouchOrbitCamera*>(cam_crossout.Get()), static_cast<TouchOrbitCamera*>(cam_top.Get())}) {
+        if (orbit != nullptr && !orbit->main) {
+            orbit->main = main;
+        }
     }
-    scripts_found_ = true;
-    cam_interior = gameObject().GetComponent<CamTouchInt>();
-    cam_exterior = gameObject().GetComponent<CamTouchExt>();
-    m_cameraScript = {Ref<Component>(cam_exterior), Ref<Component>(cam_interior), Ref<Component>(cam_front),
-                      Ref<Component>(cam_crossout), Ref<Component>(cam_top)};
+}
+
+void CameraControl::FindScripts() {
+    if (!scripts_found_) {
+        scripts_found_ = true;
+        cam_interior = gameObject().GetComponent<CamTouchInt>();
+        cam_exterior = gameObject().GetComponent<CamTouchExt>();
+        m_cameraScript = {Ref<Component>(cam_exterior), Ref<Component>(cam_interior), Ref<Component>(cam_front),
+                          Ref<Component>(cam_crossout), Ref<Component>(cam_top)};
+    }
+    ShareSession();
 }
 
 namespace {
@@ -134,6 +153,49 @@ void CameraControl::OutCrossCamera() {
     if (CarCameras* cams = m_targetCams) {
         Aim(cam_crossout.Get(), cams->OutCrossCamera);
     }
+    crossout_placed_ = false;
+}
+
+void CameraControl::LateUpdate() {
+    if (m_currCamera != kCrossOut || camera_math::SessionPaused() || !crossout_keeps_train) {
+        return;
+    }
+    const CarCameras* cams = m_targetCams;
+    const Transform* look = cams != nullptr ? cams->CameraLookAtPoint.Get() : nullptr;
+    if (look == nullptr) {
+        return;
+    }
+    if (!crossout_placed_ || glm::length(transform().Position() - look->Position()) > kCrossOutReach) {
+        PlaceByTheLine();
+    }
+    transform().LookAt(look->Position());
+}
+
+void CameraControl::PlaceByTheLine() {
+    const CarCameras* cams = m_targetCams;
+    const Transform* point = cams != nullptr ? cams->OutCrossCamera.Get() : nullptr;
+    const Transform* look = cams != nullptr ? cams->CameraLookAtPoint.Get() : nullptr;
+    const Transform* body = point != nullptr ? point->Parent() : nullptr;
+    if (point == nullptr || look == nullptr || body == nullptr) {
+        return;
+    }
+    crossout_placed_ = true;
+    // Ahead the way the train runs: backing, the point's mirror behind the locomotive.
+    Vector3 local = point->LocalPosition();
+    if (camera_math::TrainDirection(main) < 0.0f) {
+        local.z = -local.z;
+    }
+    Vector3 eye = body->TransformPoint(local);
+    // Out of any building or vehicle standing there: up over its roof.
+    ViewClearance::Surroundings around;
+    const CameraSession* session = main;
+    ViewClearance::Gather(session != nullptr ? session->Train() : nullptr,
+                          session != nullptr ? session->WagonSet() : nullptr,
+                          gameObject().GetComponent<ViewObstacles>(), eye, 2.0f, around);
+    for (int step = 0; step < 20 && !ViewClearance::Clear(look->Position(), eye, around); ++step) {
+        eye.y += 2.0f;
+    }
+    transform().SetPosition(eye);
 }
 
 void CameraControl::TopCamera() {
@@ -216,6 +278,29 @@ void CameraControl::DisableEverything() {
     SetScriptEnabled(cam_exterior, false);
     SetScriptEnabled(cam_front, false);
     SetScriptEnabled(cam_interior, false);
+}
+
+void CameraControl::KeepTrainInSight() {
+    // Before the scripts are looked for: finding them here would keep the scene's start from choosing the mode.
+    CamTouchExt* exterior = cam_exterior ? cam_exterior.Get() : gameObject().GetComponent<CamTouchExt>();
+    for (TouchOrbitCamera* orbit :
+         {static_cast<TouchOrbitCamera*>(exterior), static_cast<TouchOrbitCamera*>(cam_front.Get()),
+          static_cast<TouchOrbitCamera*>(cam_top.Get())}) {
+        if (orbit != nullptr) {
+            orbit->keep_clear = true;
+        }
+    }
+    // The front view stands ahead of the nose looking back along the engine, so backing it shows the train it
+    // pushes.
+    if (FrontCamera* front = cam_front) {
+        front->initialAngle = 180.0f;
+        front->distance = 12.0f;
+    }
+    if (CamTouchExt* top = cam_top) {
+        top->yMinLimit = 70.0f;
+        top->height_adjustment = 80.0f;
+    }
+    crossout_keeps_train = true;
 }
 
 std::int32_t CameraControl::GetCurrentCam() const {

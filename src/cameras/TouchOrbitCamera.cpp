@@ -1,6 +1,8 @@
 #include "cameras/TouchOrbitCamera.h"
 
 #include "cameras/CameraMath.h"
+#include "cameras/ViewClearance.h"
+#include "cameras/ViewObstacles.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -17,6 +19,10 @@ constexpr float kNearObstacleDistance = 4.0f;
 constexpr float kObstaclePitch = 55.0f;
 constexpr float kObstacleRate = 3.0f;
 constexpr float kPinchPerPixel = -0.01f;
+// A camera point that moves farther than this in one frame was put somewhere else, not driven there.
+constexpr float kJump = 25.0f;
+// Degrees per second the clearance lift comes down once the view is free again.
+constexpr float kLiftRelease = 25.0f;
 
 } // namespace
 
@@ -52,6 +58,10 @@ void TouchOrbitCamera::ResetPos() {
     }
 }
 
+void TouchOrbitCamera::OnEnable() {
+    placed_ = false;
+}
+
 void TouchOrbitCamera::Update() {
     if (Input::touchCount() == 0 || !camera_math::CameraPadHeld()) {
         return;
@@ -71,17 +81,39 @@ void TouchOrbitCamera::LateUpdate() {
     }
     x = camera_math::Wrap360(x);
     distance = Mathf::Clamp(distance, distMinLimit, distMaxLimit);
-    dist = Mathf::Lerp(dist, TargetDistance(camera_math::TrainSpeed(main)), distDamping * dt);
+    const bool snap = keep_clear && (!placed_ || glm::length(point->Position() - last_look_) > kJump);
+    if (snap) {
+        Snap(*point);
+    }
+    dist = Mathf::Lerp(dist, TargetDistance(camera_math::TrainSpeed(main)), snap ? 1.0f : distDamping * dt);
 
     const Vector3 target_angles = point->EulerAngles();
     const Quaternion wanted =
         Transform::EulerToQuaternion({y + target_angles.x, x + target_angles.y - initialAngle, 0.0f});
-    const Quaternion rotation = glm::slerp(transform().Rotation(), wanted, Mathf::Clamp01(orbitDamping * dt));
+    // A lifted view last frame drew a rotation that is not the orbit's own: follow on from the orbit's.
+    const Quaternion from = clearance_lift_ > 0.0f ? orbit_rotation_ : transform().Rotation();
+    const Quaternion rotation = snap ? wanted : glm::slerp(from, wanted, Mathf::Clamp01(orbitDamping * dt));
     transform().SetRotation(rotation);
 
     AvoidObstacles(dt);
 
     Vector3 position = point->Position() + rotation * Vector3(0.0f, 0.0f, -dist);
+    if (keep_clear) {
+        orbit_rotation_ = rotation;
+        placed_ = true;
+        last_look_ = point->Position();
+        ViewClearance::Surroundings around;
+        const CameraSession* session = main;
+        ViewClearance::Gather(session != nullptr ? session->Train() : nullptr,
+                              session != nullptr ? session->WagonSet() : nullptr,
+                              gameObject().GetComponent<ViewObstacles>(), point->Position(), dist + 2.0f, around);
+        const float keep = std::fmax(0.0f, clearance_lift_ - kLiftRelease * dt);
+        const ViewClearance::Pose pose =
+            ViewClearance::Place(point->Position(), rotation, dist, keep, around, ground_layermask);
+        clearance_lift_ = pose.lift;
+        transform().SetRotation(pose.rotation);
+        position = point->Position() + pose.rotation * Vector3(0.0f, 0.0f, -pose.distance);
+    }
     if (shake > 0.0f) {
         position += Random::insideUnitSphere() * shakeAmount;
         shake -= dt * decreaseFactor;
@@ -93,6 +125,12 @@ void TouchOrbitCamera::LateUpdate() {
         distDamping = 1.0f;
         init_dist_set = true;
     }
+}
+
+void TouchOrbitCamera::Snap(const Transform& point) {
+    x = 0.0f;
+    y = ClampAngle(point.EulerAngles().x + height_adjustment, yMinLimit, yMaxLimit);
+    clearance_lift_ = 0.0f;
 }
 
 void TouchOrbitCamera::AvoidObstacles(float dt) {

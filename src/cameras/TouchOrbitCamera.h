@@ -47,6 +47,11 @@ public:
     std::uint32_t raycast_layermask = 0xFFFFFFFFu;
     /// The occlusion probe.
     Ref<Transform> target_helper;
+    /// Keep out of the train's own vehicles, the job's wagons, the buildings and the ground on
+    /// `ground_layermask`, raising the view over them; and come back behind the train at once when its camera
+    /// point jumps (a rescue, a restored save, a new locomotive) or on the first placement.
+    bool keep_clear = false;
+    std::uint32_t ground_layermask = 0xFFFFFFFBu;
 
     /// Creates the occlusion probe on the target and makes the camera snap into place during the first second,
     /// then follow smoothly.
@@ -55,6 +60,8 @@ public:
     void ResetPos();
     static float ClampAngle(float angle, float min, float max);
 
+    /// A view switched on comes in behind the train, not from wherever the camera was left.
+    void OnEnable() override;
     /// Touch reading: turning with one finger, zooming with two.
     void Update() override;
     /// Placement, after the train has moved in this frame.
@@ -68,6 +75,14 @@ protected:
 
 private:
     void AvoidObstacles(float dt);
+    /// Back behind the target at the settled distance, with no smoothing.
+    void Snap(const Transform& point);
+
+    /// The orbit's own rotation before the clearance lift, and the lift drawn last frame.
+    Quaternion orbit_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float clearance_lift_ = 0.0f;
+    bool placed_ = false;
+    Vector3 last_look_{0.0f};
 };
 
 } // namespace rh

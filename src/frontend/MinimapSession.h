@@ -3,6 +3,7 @@
 namespace rh {
 
 class GameObject;
+class Path_choose;
 class TrainController;
 
 /// What the minimap reads of the gameplay session to draw the destination lines. The session implements it and
@@ -16,6 +17,8 @@ public:
     virtual GameObject* LoadPoint() const = 0;
     virtual GameObject* PassengerPoint() const = 0;
     virtual GameObject* UnloadPoint() const = 0;
+    /// The junction whose branch question is up or was asked last; null when there is none.
+    virtual Path_choose* ChooseWay() const { return nullptr; }
 
 protected:
     ~MinimapSession() = default;

@@ -361,6 +361,7 @@ public:
     GameObject* LoadPoint() const override;
     GameObject* PassengerPoint() const override;
     GameObject* UnloadPoint() const override;
+    Path_choose* ChooseWay() const override;
     void HideLoadTransition() override;
     void ShowOnlyPanel(IntroPanel panel) override;
     void DoorsClosed() override;

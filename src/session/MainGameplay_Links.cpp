@@ -207,6 +207,10 @@ TrainController* MainGameplay::Train() const {
     return train.Get();
 }
 
+Path_choose* MainGameplay::ChooseWay() const {
+    return current_chooseway.Get();
+}
+
 Vagoane* MainGameplay::WagonSet() const {
     return vagoane.Get();
 }

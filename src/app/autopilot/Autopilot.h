@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/RunReport.h"
-#include "app/autopilot/TrackRoute.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "railway/TrackRoute.h"
 
 #include <cstdint>
 #include <memory>

@@ -361,6 +361,7 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     messages.popup = &Place(rig, "popup_label", {}, &rig.Object("UI")->transform()).AddComponent<Label>();
     main.popup = &messages;
     hud::LayoutInterface(rig);
+    BuildRouteGuide(rig, minimap, *main.minimap);
 
     session_object.AddComponent<GameplayRigAccess>().rig = rig;
     auto& bindings = session_object.AddComponent<ControlBindings>();

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace rh {
+class Minimap;
 class Widget;
 }
 
@@ -20,5 +21,7 @@ Widget& AddWidget(GameObject& object, float width, float height);
 void BuildCamera(GameplayRig& rig, const GameplayWorld& world);
 void BuildInterface(GameplayRig& rig);
 void BuildSounds(GameplayRig& rig);
+/// The route to the job's next place on the maps, its length, and the branch hint at a branch question.
+void BuildRouteGuide(GameplayRig& rig, GameObject& minimap, Minimap& map);
 
 } // namespace rh::rig

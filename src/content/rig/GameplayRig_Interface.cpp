@@ -2,6 +2,7 @@
 #include "cameras/CamTouchInt.h"
 #include "cameras/CameraControl.h"
 #include "cameras/FrontCamera.h"
+#include "cameras/ViewObstacles.h"
 #include "content/rig/GameplayRigBuild.h"
 #include "content/rig/GameplayRigTables.h"
 #include "content/rig/HudLayout.h"
@@ -38,6 +39,13 @@ void BuildCamera(GameplayRig& rig, const GameplayWorld& world) {
     control.cam_crossout = &camera_object.AddComponent<CamTouchExt>();
     control.cam_top = &camera_object.AddComponent<CamTouchExt>();
     control.DefaultCamera = 0;
+    control.KeepTrainInSight();
+    std::vector<ViewBox> buildings;
+    buildings.reserve(world.building_boxes.size());
+    for (const RoadBox& building : world.building_boxes) {
+        buildings.push_back(ViewBox::Upright(building.center, building.half, building.yaw_degrees));
+    }
+    camera_object.AddComponent<ViewObstacles>().SetBoxes(std::move(buildings));
 }
 
 void BuildInterface(GameplayRig& rig) {

@@ -1,3 +1,5 @@
+#include "cameras/CameraControl.h"
+#include "cameras/ViewBox.h"
 #include "content/rig/GameplayRig.h"
 #include "content/scene/ContentLayers.h"
 #include "content/scene/GameplayScene.h"
@@ -8,23 +10,29 @@
 #include "content/world/WorldLoader.h"
 #include "frontend/CinematicIntro.h"
 #include "frontend/FlyPanel.h"
+#include "frontend/Minimap.h"
+#include "frontend/RouteGuide.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailVehicle.h"
 #include "platform/rail/RailWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 #include "railway/CaleFerata.h"
 #include "railway/CrossingCounters.h"
+#include "railway/Path_choose.h"
 #include "railway/TrecerePietoni.h"
 #include "services/AdService.h"
 #include "services/AdVideoPanel.h"
@@ -637,6 +645,88 @@ TEST_F(GameplaySceneTest, AFreightJobFromCityZeroIsPaidAtCityOne) {
         << "stopped " << glm::length(main.train->transform().Position() - unload) << " m from the unload point";
     EXPECT_EQ(Level::GetTotalCoins(), coins_before + 5000);
     EXPECT_EQ(main.current_station_id, 1);
+}
+
+// The guidance a newcomer follows on the real line: the route runs to the wagons, the reversing question lights
+// the branch that leads there, and once coupled the route runs on to the destination; the chase camera then
+// stands clear of all eight wagons with the engine in view.
+TEST_F(GameplaySceneTest, TheRouteGuideLeadsToTheWagonsThenTheDestinationAndTheCameraShowsTheTrain) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    RouteGuide* guide = main.minimap->gameObject().GetComponent<RouteGuide>();
+    ASSERT_NE(guide, nullptr);
+    TrainStation& destination = *main.train_stations[1];
+    ASSERT_TRUE(Drive(
+        rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
+    main.train_stations[0]->train_jobs[0]->CreateJob(2, 1, 5000, destination.unload_point.Get());
+    Press(rig, "show_jobs");
+    Press(rig, "take_job");
+    ASSERT_TRUE(main.spawned_wagons);
+    scene_.Step(2 * kSecond);
+
+    // Where the route ends: within the target's search reach of the target.
+    const auto route_end = [&] {
+        const TrackNetwork& network = Engine::Current().Service<RailWorld>().Network();
+        const TrackPass& last = guide->Route().legs.back().passes.back();
+        return network.Segment(last.segment).PositionAt(last.to);
+    };
+    ASSERT_NE(main.current_point_load.Get(), nullptr);
+    EXPECT_EQ(guide->Target(), main.current_point_load.Get());
+    ASSERT_FALSE(guide->Route().empty());
+    EXPECT_LT(glm::length(route_end() - main.current_point_load->transform().Position()), RouteGuide::kTargetSearch);
+
+    Press(rig, "dirchanger");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.Panel_ChooseReverse->active; }, 60 * kSecond));
+    scene_.Step(1);
+    // The right way leads to the wagons on this line (the freight job test drives it so).
+    ASSERT_NE(main.current_chooseway.Get(), nullptr);
+    EXPECT_EQ(guide->LeftWayOnRoute(*main.current_chooseway), std::optional<bool>(false));
+    const RouteGuide::Question& question = guide->questions[1];
+    ASSERT_NE(question.right.Get(), nullptr);
+    EXPECT_NE(question.right->color, question.left->color) << "the branch towards the wagons is lit";
+    Press(rig, "right_way");
+    ASSERT_TRUE(Drive(
+        rig, 0.4f, [&] { return main.train->vagons_attached; }, 150 * kSecond));
+    scene_.Step(2 * kSecond);
+    EXPECT_EQ(question.right->color, question.left->color) << "the hint goes with the question";
+
+    ASSERT_NE(main.current_point_unload.Get(), nullptr);
+    EXPECT_EQ(guide->Target(), main.current_point_unload.Get());
+    ASSERT_FALSE(guide->Route().empty());
+    EXPECT_LT(glm::length(route_end() - main.current_point_unload->transform().Position()), RouteGuide::kTargetSearch);
+    EXPECT_GE(guide->RouteLength(),
+              glm::length(main.current_point_unload->transform().Position() - main.train->transform().Position()));
+
+    // The chase view after coupling: out of every vehicle of the consist, the engine on screen.
+    Press(rig, "dirchanger");
+    main.main_camera->ExteriorCamera();
+    for (int second = 0; second < 6; ++second) {
+        Drive(
+            rig, 0.5f, [] { return false; }, kSecond);
+        const Transform& eye = main.main_camera->transform();
+        std::vector<ViewBox> boxes;
+        for (const BoxCollider* body : main.train->gameObject().GetComponents<BoxCollider>()) {
+            if (!body->isTrigger) {
+                boxes.push_back(ViewBox::Of(*body));
+            }
+        }
+        for (const Ref<Vagon>& wagon : main.vagoane->vagoane) {
+            boxes.push_back(ViewBox::Of(*wagon->gameObject().GetComponent<BoxCollider>()));
+        }
+        ASSERT_GT(boxes.size(), 3u);
+        // Outside every vehicle, and the engine's camera point seen past all of them.
+        const Vector3 look = main.main_camera->m_targetCams->CameraLookAtPoint->Position();
+        for (const ViewBox& box : boxes) {
+            EXPECT_FALSE(box.Contains(eye.Position())) << "second " << second;
+            EXPECT_TRUE(box.Contains(look) || !box.Entry(eye.Position(), look)) << "second " << second;
+        }
+        const Vector3 seen = glm::inverse(eye.Rotation()) * (main.train->transform().Position() - eye.Position());
+        const float half_height =
+            std::tan(main.main_camera->gameObject().GetComponent<Camera>()->fieldOfView * 0.5f * Mathf::kDeg2Rad);
+        EXPECT_GT(seen.z, 0.0f);
+        EXPECT_LT(std::abs(seen.y), seen.z * half_height + 2.0f) << "second " << second;
+    }
 }
 
 // A passenger job from city 0 to city 1: the set couples in the siding, boards at the platform, stops at the

@@ -1,5 +1,5 @@
-#include "app/autopilot/TrackRoute.h"
 #include "platform/rail/TrackNetwork.h"
+#include "railway/TrackRoute.h"
 
 #include <gtest/gtest.h>
 

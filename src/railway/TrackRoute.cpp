@@ -1,4 +1,4 @@
-#include "app/autopilot/TrackRoute.h"
+#include "railway/TrackRoute.h"
 
 #include "platform/rail/TrackNetwork.h"
 
