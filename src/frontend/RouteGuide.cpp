@@ -227,16 +227,18 @@ void RouteGuide::Draw() {
 void RouteGuide::ShowHint() {
     const MinimapSession* session = main;
     const Path_choose* junction = session != nullptr ? session->ChooseWay() : nullptr;
-    const std::optional<bool> left_way = junction != nullptr ? LeftWayOnRoute(*junction) : std::nullopt;
+    const std::optional<bool> way = junction != nullptr ? LeftWayOnRoute(*junction) : std::nullopt;
+    const bool lit_left = way.has_value() && *way;
+    const bool lit_right = way.has_value() && !*way;
     for (std::size_t i = 0; i < questions.size() && i < button_colors_.size(); ++i) {
         const Question& question = questions[i];
         const GameObject* panel = question.panel;
         const bool asking = panel != nullptr && panel->activeInHierarchy();
         if (Button* left = question.left) {
-            left->color = asking && left_way == true ? kHintColor : button_colors_[i].first;
+            left->color = asking && lit_left ? kHintColor : button_colors_[i].first;
         }
         if (Button* right = question.right) {
-            right->color = asking && left_way == false ? kHintColor : button_colors_[i].second;
+            right->color = asking && lit_right ? kHintColor : button_colors_[i].second;
         }
     }
 }
