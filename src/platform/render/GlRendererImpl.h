@@ -79,6 +79,9 @@ struct Batch {
     // Static batches keep their instances in the renderer's one static buffer, from this one on; moving ones use the
     // stream buffer.
     GLint first_instance = 0;
+    // A static batch in the buffer takes no more instances: later ones of its key start a batch of their own, so an
+    // addition uploads only what it added.
+    bool sealed = false;
     std::vector<std::pair<Vector3, Vector3>> bounds; // each instance's world box
 };
 
@@ -120,7 +123,9 @@ struct Chunk {
 /// scene about to wake.
 struct StaticSet {
     std::vector<Chunk> chunks;
-    GLuint buffer = 0; // every batch's instances, batch after batch
+    GLuint buffer = 0;        // every batch's instances, batch after batch
+    std::size_t uploaded = 0; // instances in `buffer`
+    std::size_t capacity = 0; // instances `buffer` has room for
     // Where each square's chunk and each chunk's batches are, kept between passes that only add.
     std::unordered_map<std::uint64_t, std::size_t> chunk_index;
     std::vector<std::unordered_map<BatchKey, std::size_t, BatchKeyHash>> batch_index;
@@ -130,6 +135,7 @@ struct StaticSet {
     std::size_t batched_squares = 0; // of the set being batched
     void Clear() {
         chunks.clear();
+        uploaded = 0;
         chunk_index.clear();
         batch_index.clear();
         batched_renderers = 0;

@@ -359,6 +359,17 @@ bool GlRenderer::Impl::BatchStatic(StaticSet& set, const std::vector<Ref<MeshRen
             batch.high = high;
             chunk.batches.push_back(std::move(batch));
         }
+        if (chunk.batches[batch_at->second].sealed) {
+            Batch batch;
+            batch.mesh = mesh;
+            batch.material = material;
+            batch.layer = layer;
+            batch.cast_shadows = cast_shadows;
+            batch.low = low;
+            batch.high = high;
+            batch_at->second = chunk.batches.size();
+            chunk.batches.push_back(std::move(batch));
+        }
         Batch& batch = chunk.batches[batch_at->second];
         batch.low = glm::min(batch.low, low);
         batch.high = glm::max(batch.high, high);
@@ -412,29 +423,54 @@ bool GlRenderer::Impl::BatchStatic(StaticSet& set, const std::vector<Ref<MeshRen
 }
 
 void GlRenderer::Impl::UploadStatic(StaticSet& set) {
-    // One buffer for all: thousands of small buffers cost more to make than their data does to copy. Each batch is
-    // copied straight in, without gathering a copy of every instance first.
-    std::size_t total = 0;
-    for (Chunk& chunk : set.chunks) {
-        for (Batch& batch : chunk.batches) {
-            batch.first_instance = static_cast<GLint>(total);
-            total += batch.instances.size();
+    // One buffer for all: thousands of small buffers cost more to make than their data does to copy. Batches already
+    // in it stay where they are; new ones are copied in after them, so streaming scenery in uploads only itself.
+    std::size_t added = 0;
+    for (const Chunk& chunk : set.chunks) {
+        for (const Batch& batch : chunk.batches) {
+            if (!batch.sealed) {
+                added += batch.instances.size();
+            }
         }
     }
     if (set.buffer == 0) {
         glGenBuffers(1, &set.buffer);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, set.buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STATIC_DRAW);
-    for (const Chunk& chunk : set.chunks) {
-        for (const Batch& batch : chunk.batches) {
+    if (set.uploaded + added > set.capacity) {
+        // Grown by half at least, keeping what is in it: a few copies over a whole stream of additions.
+        const std::size_t capacity = std::max(set.uploaded + added, set.capacity + set.capacity / 2);
+        GLuint grown = 0;
+        glGenBuffers(1, &grown);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, grown);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(Instance)), nullptr,
+                     GL_STATIC_DRAW);
+        if (set.uploaded > 0) {
+            glBindBuffer(GL_COPY_READ_BUFFER, set.buffer);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                                static_cast<GLsizeiptr>(set.uploaded * sizeof(Instance)));
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        glDeleteBuffers(1, &set.buffer);
+        set.buffer = grown;
+        set.capacity = capacity;
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, set.buffer);
+    for (Chunk& chunk : set.chunks) {
+        for (Batch& batch : chunk.batches) {
+            if (batch.sealed) {
+                continue;
+            }
+            batch.first_instance = static_cast<GLint>(set.uploaded);
+            batch.sealed = true;
             if (!batch.instances.empty()) {
-                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.first_instance * sizeof(Instance)),
+                glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(set.uploaded * sizeof(Instance)),
                                 static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
                                 batch.instances.data());
+                set.uploaded += batch.instances.size();
             }
         }
     }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void GlRenderer::Impl::GatherMoving() {

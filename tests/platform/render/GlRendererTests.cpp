@@ -380,6 +380,32 @@ TEST_F(GlTest, MeshesSharingBuffersEachDrawTheirOwnShapeAndAReplacementDrawsItsN
     EXPECT_EQ(same, large) << "the mesh beside it is untouched";
 }
 
+// Static renderers added to a drawn world go into the buffer after the batches already there, which stay as they
+// are: one more of a mesh in a square that has it starts a batch of its own. Each is drawn where it stands.
+TEST_F(GlTest, StaticAdditionsGoInAfterTheBatchesAlreadyDrawn) {
+    TestScene scene;
+    CullingCamera(scene);
+    AddCube(scene, Vector3(-6.0f, 0.0f, 20.0f), true, 0);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    const auto [one, none] = CoveredInMiddleRow(Frame(scene, renderer));
+    ASSERT_GT(one, 5);
+    ASSERT_EQ(none, 0);
+
+    AddCube(scene, Vector3(-2.0f, 0.0f, 20.0f), true, 0); // the same square and mesh
+    Frame(scene, renderer);
+    const auto [two, still_none] = CoveredInMiddleRow(Frame(scene, renderer));
+    EXPECT_NEAR(two, 2 * one, 2);
+    EXPECT_EQ(still_none, 0);
+
+    AddCube(scene, Vector3(4.0f, 0.0f, 20.0f), true, 0); // another square
+    Frame(scene, renderer);
+    const auto [left, right] = CoveredInMiddleRow(Frame(scene, renderer));
+    EXPECT_EQ(left, two) << "what was drawn stays where it was";
+    EXPECT_NEAR(right, one, 1);
+    EXPECT_EQ(renderer.stats().instances, 3);
+}
+
 TEST_F(GlTest, ARequestedScreenSizeDrawsTheSceneSmallerAndStretchesItOverTheWindow) {
     TestScene scene;
     QualitySettings::SetQualityLevel(2);
