@@ -1,6 +1,7 @@
 #include "content/scene/GameplayScene.h"
 
 #include "content/scene/CitySceneBuilder.h"
+#include "content/scene/ContentLayers.h"
 #include "content/scene/RailSceneBuilder.h"
 #include "content/scene/RailSceneMeshes.h"
 #include "content/scene/RoadSceneBuilder.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "store/Level.h"
 #include "traffic/AI_TrafficHumans.h"
 
@@ -127,6 +129,15 @@ void BuildGameplayParts(const std::shared_ptr<GameplayBuild>& build, const RunPa
         GameObject* walkers = build->rig.Object("AI_TrafficHumans");
         if (auto* spawner = walkers != nullptr ? walkers->GetComponent<AI_TrafficHumans>() : nullptr) {
             WireWalkers(*spawner, world.cities);
+        }
+        // A map shows the land, the roads, the buildings and the line; what is a few pixels from above (cars,
+        // walkers, trees, poles) is left out of it, which also keeps its redraw cheap.
+        GameObject* map_eye = build->rig.Object("MinimapCamera");
+        if (auto* map = map_eye != nullptr ? map_eye->GetComponent<Camera>() : nullptr) {
+            for (const int layer : {ContentLayers::kCars, ContentLayers::kBikes, ContentLayers::kWalkers,
+                                    ContentLayers::kVegetation, ContentLayers::kStreetObjects}) {
+                map->cullingMask &= ~(1u << layer);
+            }
         }
     });
 }
