@@ -231,6 +231,10 @@ std::optional<Autopilot::Target> Autopilot::NearestJobPoint(const RouteStart& st
         if (std::find(skipped_stations_.begin(), skipped_stations_.end(), city) != skipped_stations_.end()) {
             continue;
         }
+        // A tour goes back home while home has cities left to deliver to.
+        if (TourWantsFrom(home_city_) && city != home_city_) {
+            continue;
+        }
         std::optional<Target> target = ZoneTarget(*point, kJobPointMph);
         if (!target) {
             continue;
