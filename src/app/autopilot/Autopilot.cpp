@@ -342,8 +342,12 @@ bool Autopilot::AnswerPanels() {
     }
     if (Shown(main.Panel_Left_Doors)) {
         HoldStill();
-        if (!main.doors_open && StandingStill()) {
-            Tap("doors");
+        // Once per stop: the panel stays up a moment after the doors have closed again.
+        const bool opened_here = std::any_of(answered_.begin(), answered_.end(), [&](const auto& entry) {
+            return entry.first == main.Panel_Left_Doors.Get();
+        });
+        if (!opened_here && !main.doors_open && StandingStill() && Tap("doors")) {
+            answered_.emplace_back(main.Panel_Left_Doors.Get(), clock_s_);
         }
         return true;
     }
