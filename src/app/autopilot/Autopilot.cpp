@@ -310,8 +310,11 @@ bool Autopilot::AnswerPanels() {
         }
         const int row = ChooseJobRow();
         const Job* job = row >= 0 ? main.ui_jobs[static_cast<std::size_t>(row)]->job.Get() : nullptr;
-        if (TourWantsFrom(main.current_station_id) && job != nullptr &&
-            Delivered(main.current_station_id, job->dest_station_id)) {
+        if (TourWantsFrom(home_city_) && main.current_station_id != home_city_) {
+            // A job point on the way home: drive on.
+            Tap("cancel");
+        } else if (TourWantsFrom(main.current_station_id) && job != nullptr &&
+                   Delivered(main.current_station_id, job->dest_station_id)) {
             // Every job on offer goes where the tour has been: the next game draws new ones.
             Log::Info("Autopilot: city {} offers no job to a city not yet delivered to; a new game for new jobs",
                       main.current_station_id);
