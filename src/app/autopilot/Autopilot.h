@@ -175,6 +175,7 @@ private:
     std::vector<LimitSign> limit_signs_;
     std::optional<Target> target_;
     Ref<GameObject> target_zone_;
+    Ref<GameObject> planned_zone_;
     std::vector<Target> stops_;
     TrackRoute route_;
     std::size_t leg_ = 0;

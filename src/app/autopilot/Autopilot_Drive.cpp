@@ -287,6 +287,15 @@ bool Autopilot::Plan() {
         return false;
     }
     route_ = std::move(*route);
+    if (target_->zone != planned_zone_) {
+        // The first plan to each goal, for the logs: how far the way is and how often it reverses.
+        planned_zone_ = target_->zone;
+        float length = 0.0f;
+        for (const RouteLeg& leg : route_.legs) {
+            length += leg.Length();
+        }
+        Log::Info("Autopilot: a route of {:.0f} m in {} legs while {}", length, route_.legs.size(), PhaseName(phase_));
+    }
     // Signs of a part of the map loaded later count from the next plan on.
     FindLimitSigns();
     // Halts on the way to the destination are served too: the train slows to stop at each.
