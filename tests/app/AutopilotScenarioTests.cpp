@@ -139,6 +139,32 @@ TEST(AutopilotScenario, FinishPanelStaysUpForTheLingerBeforeItIsClosed) {
     }
 }
 
+// On a tour the autopilot goes back to its home city after each delivery and takes a job to a city it has not
+// delivered to from there, though the best-paid job still goes where it has been.
+TEST(AutopilotScenario, TourGoesHomeAndOnToACityNotYetDeliveredTo) {
+    TestScene scene(11);
+    TestLayout layout(scene);
+    OfferAtStation0(layout, kFreightToCityOne);
+    AutopilotOptions options;
+    options.tour = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 2; }, 40 * 60 * kSecond))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 2u);
+    EXPECT_EQ(summary.jobs[0].from, 0);
+    EXPECT_EQ(summary.jobs[0].to, 1);
+    EXPECT_EQ(summary.jobs[1].from, 0);
+    EXPECT_EQ(summary.jobs[1].to, 3) << "the best-paid of the jobs to the cities not yet delivered to";
+    for (const FinishedJob& job : summary.jobs) {
+        EXPECT_GT(job.time_s, 0.0);
+        EXPECT_EQ(job.stalls, 0);
+    }
+    ExpectStoreMatchesSummary(summary);
+    EXPECT_FALSE(pilot.TourDone());
+}
+
 // The autopilot's finger comes down on the power slider in the input step of the frame after it decided to pull,
 // as a touch of the input service; a shown widget over the slider takes that touch instead, and the train stays.
 TEST(AutopilotScenario, PressesGoThroughTheTouchScreen) {
