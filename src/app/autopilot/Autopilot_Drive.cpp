@@ -43,8 +43,10 @@ constexpr float kCouplingMph = 4.0f;
 // How far past a leg's end the train may roll before the route is planned again.
 constexpr float kOvershoot = 15.0f;
 constexpr float kLookAhead = 1500.0f;
-// Backing pushes the wagons with a fraction of the pull: a long way round forward is worth it.
-constexpr float kBackingWithWagons = 8.0f;
+// Backing pushes the wagons with a fraction of the pull (300 of the torque), which cannot hold a set on the line's
+// grades: they roll the locomotive back downhill. Even the whole line round forward is worth more than a backing
+// longer than the few hundred metres of a reversal clear of a switch.
+constexpr float kBackingWithWagons = 40.0f;
 // The power slider's notch: below it the train brakes, above it it pulls.
 constexpr float kNeutral = 0.15f;
 constexpr const char* kLimitTags[] = {"limit_30", "limit_60", "limit_80", "limit_100"};
