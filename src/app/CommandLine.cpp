@@ -68,6 +68,9 @@ std::string UsageText() {
                        "                     default: the best-paid job\n"
                        "  --autopilot-menu-trips  with --autopilot: back to the main menu after each job and in\n"
                        "                     again\n"
+                       "  --autopilot-start CITY  with --autopilot: begin at the checkpoint of CITY (id 0-7)\n"
+                       "  --autopilot-tour   with --autopilot: deliver from the starting city to every other\n"
+                       "                     city, the ones not yet delivered to first\n"
                        "  --view NAME        put the camera on a named view of the Gameplay world once it has\n"
                        "                     settled: start, city, station, junction, bridge, tunnel, desert,\n"
                        "                     snow, garage, night, traffic, night-traffic (starts in Gameplay\n"
@@ -101,11 +104,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
 
         const bool is_flag = name == "--help" || name == "--version" || name == "--headless" || name == "--autopilot" ||
-                             name == "--autopilot-menu-trips";
+                             name == "--autopilot-menu-trips" || name == "--autopilot-tour";
         const bool takes_value = name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--scene" ||
                                  name == "--report" || name == "--screenshot" || name == "--at-frame" ||
                                  name == "--quality" || name == "--bench" || name == "--autopilot-job" ||
-                                 name == "--view" || name == "--device-range" || name == "--ads";
+                                 name == "--view" || name == "--device-range" || name == "--ads" ||
+                                 name == "--autopilot-start";
         if (!is_flag && !takes_value) {
             return UsageError(fmt::format("unknown option '{}'", name));
         }
@@ -133,6 +137,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
         if (name == "--autopilot") {
             options.autopilot = true;
+            continue;
+        }
+        if (name == "--autopilot-tour") {
+            options.autopilot_tour = true;
             continue;
         }
 
@@ -169,6 +177,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             scene_given = true;
         } else if (name == "--autopilot-job") {
             options.autopilot_job = std::string(value);
+        } else if (name == "--autopilot-start") {
+            const auto city = ParseWhole<int>(value);
+            if (!city || *city > 7) {
+                return UsageError(fmt::format("--autopilot-start needs a city id from 0 to 7, not '{}'", value));
+            }
+            options.autopilot_start = *city;
         } else if (name == "--view") {
             options.view = std::string(value);
         } else if (name == "--ads") {
@@ -216,6 +230,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     }
     if (options.autopilot_menu_trips && !options.autopilot) {
         return UsageError("--autopilot-menu-trips needs --autopilot");
+    }
+    if (options.autopilot_start && !options.autopilot) {
+        return UsageError("--autopilot-start needs --autopilot");
+    }
+    if (options.autopilot_tour && !options.autopilot) {
+        return UsageError("--autopilot-tour needs --autopilot");
     }
     const bool gameplay_bench = options.bench == "gameplay";
     if (gameplay_bench && (!options.headless || !options.autopilot)) {

@@ -26,6 +26,8 @@ struct Options {
     bool autopilot = false;                          // the game plays itself through its controls
     std::optional<std::string> autopilot_job;        // the destination city the autopilot takes jobs to
     bool autopilot_menu_trips = false;               // back to the main menu after each job, and in again
+    std::optional<int> autopilot_start;              // the city (0..7) whose checkpoint the autopilot begins at
+    bool autopilot_tour = false;                     // deliver from the start city to each other city in turn
     std::optional<std::string> view;                 // a named view of the Gameplay world the camera is put on
     std::optional<std::string> ads;                  // how rewarded videos end: show, watch, skip or pending
 };

@@ -309,6 +309,10 @@ FrameTally RunFrames(Engine& engine, Presentation* presentation, const Options& 
         if (autopilot && autopilot->Lost(kAutopilotAttachFrames)) {
             break;
         }
+        if (autopilot && autopilot->Attached() && autopilot->TourDone()) {
+            Log::Info("Autopilot: the tour is done after {} frames", tally.frames_run);
+            break;
+        }
     }
     tally.run_end = Clock::now();
     return tally;
@@ -447,7 +451,10 @@ RunOutcome RunScene(const Options& options, const RunPlan& plan, std::uint32_t s
                                            .cargo = AutopilotOptions::Cargo::Any,
                                            .pick = AutopilotOptions::Pick::BestReward,
                                            .stall_seconds = 120.0f,
-                                           .menu_trips = options.autopilot_menu_trips});
+                                           .menu_trips = options.autopilot_menu_trips,
+                                           .start_city = options.autopilot_start.value_or(-1),
+                                           .tour = options.autopilot_tour,
+                                           .linger_s = options.headless ? 0.0f : 2.0f});
     }
     // The view waits for the session and then settles this many frames before it takes the camera.
     std::optional<ViewDirector> view;

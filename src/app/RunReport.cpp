@@ -117,7 +117,18 @@ nlohmann::ordered_json AutopilotJson(const AutopilotSummary& summary) {
                         {"xp", job.xp},
                         {"coins", job.coins},
                         {"distance", job.distance},
-                        {"at_s", job.at_s}});
+                        {"at_s", job.at_s},
+                        {"time_s", job.time_s},
+                        {"allowed_s", job.allowed_s},
+                        {"stalls", job.stalls}});
+    }
+    // Each ordered pair of cities delivered between, once, in the order first delivered.
+    nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+    for (const FinishedJob& job : summary.jobs) {
+        const nlohmann::ordered_json pair = {job.from, job.to};
+        if (job.from >= 0 && std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
+            pairs.push_back(pair);
+        }
     }
     nlohmann::ordered_json visits = nlohmann::ordered_json::object();
     for (const auto& [panel, count] : summary.panel_visits) {
@@ -140,6 +151,7 @@ nlohmann::ordered_json AutopilotJson(const AutopilotSummary& summary) {
         {"total_distance_after", summary.total_distance_after},
         {"panel_visits", visits},
         {"stalls", stalls},
+        {"pairs", pairs},
     };
 }
 

@@ -77,6 +77,11 @@ struct FinishedJob {
     /// The haul's length as the statistics book it.
     int distance = 0;
     double at_s = 0.0;
+    /// Game seconds from taking the job to its delivery (the countdown's clock), and the time the job was given.
+    double time_s = 0.0;
+    int allowed_s = 0;
+    /// Stalls between taking the job and its delivery.
+    int stalls = 0;
 };
 
 /// A stretch without progress long enough to report: when it was noticed, what the autopilot was doing and why

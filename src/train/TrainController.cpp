@@ -302,12 +302,15 @@ void TrainController::Doors() {
         Log::Warning("Doors: no session");
         return;
     }
-    session->DoorsOpened();
+    // The doors open once per stop entered: a press away from a stop, or again at one already served while its
+    // panel slides away, would start the seven seconds anew and end the next stop before its doors opened.
     Station* stop = station ? station->GetComponent<Station>() : nullptr;
     if (stop == nullptr) {
         Log::Warning("Doors: the locomotive stands at no stop");
         return;
     }
+    station = nullptr;
+    session->DoorsOpened();
     if (stop->final_stop) {
         stop->PassengersExit();
     } else {

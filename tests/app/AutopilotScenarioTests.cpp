@@ -1,5 +1,6 @@
 #include "app/autopilot/Autopilot.h"
 #include "frontend/FlyPanel.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Slider.h"
@@ -112,6 +113,56 @@ TEST(AutopilotScenario, FreightJobFromTheJobPointToThePaidDelivery) {
     EXPECT_EQ(Visits(summary, "Panel_ChooseReverse"), 1);
     EXPECT_EQ(Visits(summary, "Panel_FinishJob"), 1);
     EXPECT_EQ(Visits(summary, "Panel_Left_Doors"), 0) << "a freight set has no doors";
+}
+
+// A watched run leaves the finish panel up for the time a person reads it; a headless one closes it at once.
+TEST(AutopilotScenario, FinishPanelStaysUpForTheLingerBeforeItIsClosed) {
+    for (const float linger_s : {0.0f, 2.0f}) {
+        SCOPED_TRACE(linger_s);
+        TestScene scene(11);
+        TestLayout layout(scene);
+        OfferAtStation0(layout, kFreightToCityOne);
+        AutopilotOptions options;
+        options.linger_s = linger_s;
+        Autopilot pilot(options);
+        const FlyPanel* finish = layout.Main().Panel_FinishJob.Get();
+        ASSERT_NE(finish, nullptr);
+        ASSERT_TRUE(Play(
+            layout, pilot, [finish] { return finish->active; }, 15 * 60 * kSecond));
+        const float shown_at = Time::realtimeSinceStartup();
+        ASSERT_TRUE(Play(
+            layout, pilot, [finish] { return !finish->active; }, 10 * kSecond));
+        const float shown_for = Time::realtimeSinceStartup() - shown_at;
+        EXPECT_GE(shown_for, linger_s);
+        EXPECT_LT(shown_for, linger_s + 1.0f);
+        EXPECT_EQ(pilot.Summary().jobs.size(), 1u);
+    }
+}
+
+// On a tour the autopilot goes back to its home city after each delivery and takes a job to a city it has not
+// delivered to from there, though the best-paid job still goes where it has been.
+TEST(AutopilotScenario, TourGoesHomeAndOnToACityNotYetDeliveredTo) {
+    TestScene scene(11);
+    TestLayout layout(scene);
+    OfferAtStation0(layout, kFreightToCityOne);
+    AutopilotOptions options;
+    options.tour = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(Play(
+        layout, pilot, [] { return Level::GetJobsDone() == 2; }, 40 * 60 * kSecond))
+        << Autopilot::PhaseName(pilot.CurrentPhase()) << " / " << pilot.Doing();
+    const AutopilotSummary& summary = pilot.Summary();
+    ASSERT_EQ(summary.jobs.size(), 2u);
+    EXPECT_EQ(summary.jobs[0].from, 0);
+    EXPECT_EQ(summary.jobs[0].to, 1);
+    EXPECT_EQ(summary.jobs[1].from, 0);
+    EXPECT_EQ(summary.jobs[1].to, 3) << "the best-paid of the jobs to the cities not yet delivered to";
+    for (const FinishedJob& job : summary.jobs) {
+        EXPECT_GT(job.time_s, 0.0);
+        EXPECT_EQ(job.stalls, 0);
+    }
+    ExpectStoreMatchesSummary(summary);
+    EXPECT_FALSE(pilot.TourDone());
 }
 
 // The autopilot's finger comes down on the power slider in the input step of the frame after it decided to pull,

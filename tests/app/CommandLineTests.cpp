@@ -63,9 +63,20 @@ TEST(CommandLine, AutopilotComesInThroughTheBootSceneUnlessASceneIsGiven) {
         std::optional<std::string> job;
         std::optional<std::string> bench;
         bool menu_trips = false;
+        std::optional<int> start = std::nullopt;
+        bool tour = false;
     };
     const Case cases[] = {
         {"alone", {"--autopilot"}, "Intro", std::nullopt, std::nullopt},
+        {"a tour from a start city",
+         {"--autopilot-tour", "--autopilot-start=7", "--autopilot"},
+         "Intro",
+         std::nullopt,
+         std::nullopt,
+         false,
+         7,
+         true},
+        {"city 0 is a city", {"--autopilot", "--autopilot-start", "0"}, "Intro", std::nullopt, std::nullopt, false, 0},
         {"with menu trips", {"--autopilot-menu-trips", "--autopilot"}, "Intro", std::nullopt, std::nullopt, true},
         {"with a scene, either order", {"--scene=Test", "--autopilot"}, "Test", std::nullopt, std::nullopt},
         {"with a job city", {"--autopilot", "--autopilot-job", "Porto Vela"}, "Intro", "Porto Vela", std::nullopt},
@@ -84,6 +95,8 @@ TEST(CommandLine, AutopilotComesInThroughTheBootSceneUnlessASceneIsGiven) {
         EXPECT_EQ(parsed.options.autopilot_job, c.job);
         EXPECT_EQ(parsed.options.bench, c.bench);
         EXPECT_EQ(parsed.options.autopilot_menu_trips, c.menu_trips);
+        EXPECT_EQ(parsed.options.autopilot_start, c.start);
+        EXPECT_EQ(parsed.options.autopilot_tour, c.tour);
     }
     EXPECT_FALSE(ParseCommandLine(Args{"--headless"}).options.autopilot);
 }
@@ -180,6 +193,11 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--autopilot-job", "3"}, "--autopilot-job needs --autopilot"},
         {{"--autopilot-menu-trips"}, "--autopilot-menu-trips needs --autopilot"},
         {{"--autopilot", "--autopilot-job"}, "--autopilot-job needs a value"},
+        {{"--autopilot-tour"}, "--autopilot-tour needs --autopilot"},
+        {{"--autopilot-start", "3"}, "--autopilot-start needs --autopilot"},
+        {{"--autopilot", "--autopilot-start", "8"}, "--autopilot-start needs a city id from 0 to 7, not '8'"},
+        {{"--autopilot", "--autopilot-start", "-1"}, "not '-1'"},
+        {{"--autopilot", "--autopilot-start=Porto"}, "not 'Porto'"},
         {{"--autopilot", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--bench", "gameplay"}, "--bench gameplay needs --headless --autopilot"},
         {{"--headless", "--autopilot", "--bench", "render"}, "--bench render needs a window"},

@@ -137,13 +137,33 @@ TEST(RunReport, HitchesCountEverySlowFrameAndNameTheWorst) {
         {"what": "building scene Gameplay", "ms": 300.0}, {"what": "render", "ms": 90.0}]})"));
 }
 
+// The ordered pairs delivered, each once in the order first delivered; a restored job of unknown origin is no pair.
+TEST(RunReport, AutopilotPairsAreTheDistinctOrderedPairsDelivered) {
+    RunReport report = SampleReport();
+    report.autopilot.enabled = true;
+    for (const auto& [from, to] : {std::pair{3, 1}, {1, 3}, {3, 1}, {-1, 2}, {3, 5}}) {
+        report.autopilot.jobs.push_back({.from = from, .to = to});
+    }
+    const nlohmann::json json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json.at("autopilot").at("pairs"), nlohmann::json::parse("[[3, 1], [1, 3], [3, 5]]"));
+}
+
 // Without the autopilot the report keeps its plain shape (above); with it, an "autopilot" section says what it did.
 TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
     RunReport report = SampleReport();
     report.autopilot.enabled = true;
     report.autopilot.simulated_s = 610.5;
     report.autopilot.jobs = {
-        {.cargo = 2, .from = 0, .to = 1, .xp = 355, .coins = 7000, .distance = 1500, .at_s = 300.0},
+        {.cargo = 2,
+         .from = 0,
+         .to = 1,
+         .xp = 355,
+         .coins = 7000,
+         .distance = 1500,
+         .at_s = 300.0,
+         .time_s = 280.5,
+         .allowed_s = 1960,
+         .stalls = 1},
         {.cargo = 9, .from = -1, .to = 4, .xp = -20, .coins = 3600, .distance = 900, .at_s = 600.0}};
     report.autopilot.coins_before = 100;
     report.autopilot.coins_after = 10700;
@@ -163,7 +183,8 @@ TEST(RunReport, AutopilotSectionListsJobsBalancesVisitsAndStalls) {
     ASSERT_EQ(autopilot.at("jobs").size(), 2u);
     EXPECT_EQ(autopilot.at("jobs")[0],
               nlohmann::json::parse(
-                  R"({"cargo": 2, "from": 0, "to": 1, "xp": 355, "coins": 7000, "distance": 1500, "at_s": 300.0})"));
+                  R"({"cargo": 2, "from": 0, "to": 1, "xp": 355, "coins": 7000, "distance": 1500, "at_s": 300.0,
+                      "time_s": 280.5, "allowed_s": 1960, "stalls": 1})"));
     EXPECT_EQ(autopilot.at("jobs")[1].at("from"), -1);
     EXPECT_EQ(autopilot.at("jobs")[1].at("xp"), -20);
     EXPECT_EQ(autopilot.at("coins_before"), 100);

@@ -1,5 +1,6 @@
 #include "SessionFlowFixture.h"
 #include "platform/core/Time.h"
+#include "railway/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,13 @@ std::vector<DispatchRow> Rows() {
              EXPECT_EQ(Level::GetJobsDone(), 1);
          },
          kNothing},
-        {"doors", &C::doors, 0, kNothing, [](SessionFlowFixture& f, C&) { EXPECT_TRUE(f.main->doors_open); }, kNothing},
+        {"doors", &C::doors, 0,
+         [](SessionFlowFixture& f, C&) {
+             GameObject& stop = f.scene.Create("Station");
+             stop.AddComponent<Station>();
+             f.Train()->station = &stop;
+         },
+         [](SessionFlowFixture& f, C&) { EXPECT_TRUE(f.main->doors_open); }, kNothing},
         {"detach", &C::detach, 0, [](SessionFlowFixture& f, C&) { f.Train()->vagons_attached = true; },
          [](SessionFlowFixture& f, C&) { EXPECT_FALSE(f.Train()->vagons_attached); }, kNothing},
         {"drive", &C::drive, 0, kNothing,

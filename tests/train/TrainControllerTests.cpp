@@ -462,6 +462,14 @@ TEST(TrainDoors, DoorsOpenAtTheStopLastEntered) {
     bench.train->Doors();
     EXPECT_TRUE(bench.session->doors_open);
     EXPECT_FLOAT_EQ(bench.session->last_update_status, Time::time());
+
+    // The stop is served: pressing again after its doors closed, or anywhere before the next stop, opens nothing.
+    const float opened_at = bench.session->last_update_status;
+    bench.session->doors_open = false;
+    bench.scene.Step(10);
+    bench.train->Doors();
+    EXPECT_FALSE(bench.session->doors_open);
+    EXPECT_FLOAT_EQ(bench.session->last_update_status, opened_at);
 }
 
 TEST(TrainHorn, BonusIsPaidOnceNearTheFirstStationAfterTheTutorial) {

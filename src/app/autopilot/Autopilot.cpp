@@ -11,6 +11,7 @@
 #include "platform/input/InputState.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
+#include "railway/TimeBetweenCities.h"
 #include "session/InputController.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -51,6 +52,13 @@ bool SameCity(std::string_view wanted, int city) {
 
 Autopilot::Autopilot(AutopilotOptions options) : options_(std::move(options)) {
     summary_.enabled = true;
+    home_city_ = options_.start_city;
+    // A game with a job under way goes on where it is; otherwise the save names the city to begin at, and the
+    // rescue to its checkpoint puts the train there.
+    if (options_.start_city >= 0 && Level::GetJobReward() == 0) {
+        Level::SetCurrentStationId(options_.start_city);
+        start_rescue_due_ = true;
+    }
 }
 
 Autopilot::~Autopilot() = default;
@@ -81,6 +89,7 @@ std::string_view Autopilot::PhaseName(Phase phase) {
 
 void Autopilot::Step() {
     clock_s_ += Time::unscaledDeltaTime();
+    game_clock_s_ += Time::deltaTime();
     summary_.simulated_s = clock_s_;
     if (!main_ref_ && !Attach()) {
         frames_lost_ = StepFrontEnd() ? 0 : frames_lost_ + 1;
@@ -90,7 +99,7 @@ void Autopilot::Step() {
     ObservePanels();
     if (rescue_requested_ || rescue_step_ > 0) {
         Rescue();
-    } else if (!StepMenuTrip() && !AnswerPanels()) {
+    } else if (!StepMenuTrip() && !AnswerPanels() && !StartAtCity()) {
         UpdatePhase();
         Drive();
     }
@@ -148,6 +157,8 @@ void Autopilot::ObservePanels() {
         auto& [panel, was_shown] = panel_shown_[i];
         const bool shown = panel != nullptr && panel->active;
         if (shown && !was_shown) {
+            std::erase_if(shown_since_, [&](const auto& entry) { return entry.first == panel; });
+            shown_since_.emplace_back(panel, Time::realtimeSinceStartup());
             const std::string& name = rig_->panels[i].first;
             auto it = std::find_if(summary_.panel_visits.begin(), summary_.panel_visits.end(),
                                    [&name](const auto& visit) { return visit.first == name; });
@@ -188,10 +199,71 @@ bool Autopilot::FreshAnswer(const Ref<FlyPanel>& panel) {
     return true;
 }
 
+// A watched run reads each panel for a moment before it answers, so the one watching sees it.
+bool Autopilot::Lingering(const Ref<FlyPanel>& panel) const {
+    if (options_.linger_s <= 0.0f) {
+        return false;
+    }
+    const auto it = std::find_if(shown_since_.begin(), shown_since_.end(),
+                                 [&](const auto& entry) { return entry.first == panel.Get(); });
+    return it != shown_since_.end() && Time::realtimeSinceStartup() - it->second < options_.linger_s;
+}
+
+bool Autopilot::Delivered(int from, int to) const {
+    return std::any_of(summary_.jobs.begin(), summary_.jobs.end(),
+                       [&](const FinishedJob& job) { return job.from == from && job.to == to; });
+}
+
+// On a tour, the home city still has destinations it has not delivered to.
+bool Autopilot::TourWantsFrom(int city) const {
+    if (!options_.tour || city < 0 || city != home_city_) {
+        return false;
+    }
+    for (int to = 0; to < TimeBetweenCities::kCityCount; ++to) {
+        if (to != city && !Delivered(city, to)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autopilot::TourDone() const {
+    return options_.tour && home_city_ >= 0 && !TourWantsFrom(home_city_) && main_ref_ && !main_ref_->current_job;
+}
+
+// Once the first shots are over and the train stands free, the pause panel's rescue takes it to the checkpoint
+// of the city the save now names.
+bool Autopilot::StartAtCity() {
+    if (!start_rescue_due_) {
+        return false;
+    }
+    doing_ = "going to the start city";
+    if (SessionBusy() || main_->current_job || !StandingStill()) {
+        HoldStill();
+        return true;
+    }
+    start_rescue_due_ = false;
+    Log::Info("Autopilot: begins at the checkpoint of city {}", options_.start_city);
+    RequestRescue();
+    return true;
+}
+
 // A panel that waits for the player is answered before anything else is done; true while one is up.
 bool Autopilot::AnswerPanels() {
     MainGameplay& main = *main_;
     doing_ = "answering a panel";
+    for (const Ref<FlyPanel>* waiting :
+         {&main.Panel_FinishJob, &main.Panel_Tutorial_0, &main.Panel_Tutorial_1, &main.Panel_Tutorial_2,
+          &main.Panel_Tutorial_Horn, &main.Panel_StationJobs, &main.Panel_StationPoint, &main.Panel_RadioStation}) {
+        if (Shown(*waiting) && Lingering(*waiting)) {
+            if (waiting == &main.Panel_FinishJob) {
+                phase_ = Phase::Finish;
+                NoteFinishedJob();
+            }
+            ReleaseSlider();
+            return true;
+        }
+    }
     if (Shown(main.Panel_FinishJob)) {
         phase_ = Phase::Finish;
         ReleaseSlider();
@@ -232,7 +304,24 @@ bool Autopilot::AnswerPanels() {
     if (Shown(main.Panel_StationPoint)) {
         phase_ = Phase::ChooseJob;
         ReleaseSlider();
-        if (ChooseJobRow() >= 0) {
+        if (options_.tour && home_city_ < 0) {
+            home_city_ = main.current_station_id;
+            Log::Info("Autopilot: tours from city {}", home_city_);
+        }
+        const int row = ChooseJobRow();
+        const Job* job = row >= 0 ? main.ui_jobs[static_cast<std::size_t>(row)]->job.Get() : nullptr;
+        if (TourWantsFrom(home_city_) && main.current_station_id != home_city_) {
+            // A job point on the way home: drive on.
+            Tap("cancel");
+        } else if (TourWantsFrom(main.current_station_id) && job != nullptr &&
+                   Delivered(main.current_station_id, job->dest_station_id)) {
+            // Every job on offer goes where the tour has been: the next game draws new ones.
+            Log::Info("Autopilot: city {} offers no job to a city not yet delivered to; a new game for new jobs",
+                      main.current_station_id);
+            Tap("cancel");
+            target_.reset();
+            menu_trip_due_ = true;
+        } else if (row >= 0) {
             Tap("show_jobs");
         } else {
             // Nothing here that was asked for: go on to another station.
@@ -256,8 +345,12 @@ bool Autopilot::AnswerPanels() {
     }
     if (Shown(main.Panel_Left_Doors)) {
         HoldStill();
-        if (!main.doors_open && StandingStill()) {
-            Tap("doors");
+        // Once per stop: the panel stays up a moment after the doors have closed again.
+        const bool opened_here = std::any_of(answered_.begin(), answered_.end(), [&](const auto& entry) {
+            return entry.first == main.Panel_Left_Doors.Get();
+        });
+        if (!opened_here && !main.doors_open && StandingStill() && Tap("doors")) {
+            answered_.emplace_back(main.Panel_Left_Doors.Get(), clock_s_);
         }
         return true;
     }
@@ -283,8 +376,12 @@ int Autopilot::ChooseJobRow() const {
         if (!options_.job_city.empty() && !SameCity(options_.job_city, job->dest_station_id)) {
             continue;
         }
-        const float score =
+        float score =
             options_.pick == AutopilotOptions::Pick::Nearest ? -job->distance : static_cast<float>(job->reward);
+        // A tour goes first where it has not delivered from here.
+        if (options_.tour && !Delivered(main.current_station_id, job->dest_station_id)) {
+            score += 1e6f;
+        }
         if (best < 0 || score > best_score) {
             best_score = score;
             best = static_cast<int>(row);
@@ -306,6 +403,8 @@ void Autopilot::TakeBestJob() {
                   job->dest_station_id, job->reward);
     }
     skipped_stations_.clear();
+    job_taken_game_s_ = game_clock_s_;
+    stalls_at_take_ = summary_.stalls.size();
     TapControl(button, "take_job");
     target_.reset();
 }
@@ -329,7 +428,10 @@ void Autopilot::NoteFinishedJob() {
                              .xp = main_->xp_per_job,
                              .coins = job->reward,
                              .distance = static_cast<int>(job->distance),
-                             .at_s = clock_s_});
+                             .at_s = clock_s_,
+                             .time_s = game_clock_s_ - job_taken_game_s_,
+                             .allowed_s = TimeBetweenCities::TimeBetween(from, job->dest_station_id),
+                             .stalls = static_cast<int>(summary_.stalls.size() - stalls_at_take_)});
 }
 
 void Autopilot::UpdatePhase() {

@@ -38,6 +38,15 @@ struct AutopilotOptions {
     float stall_seconds = 120.0f;
     /// After each finished job, leave for the main menu through the pause panel and start again from there.
     bool menu_trips = false;
+    /// Begin at this city's checkpoint (0..7): the save starts there and the first step rescues the train to it;
+    /// -1: wherever the game puts the train.
+    int start_city = -1;
+    /// Deliver from the home city (the start city, else the first city a job is taken at) to every other city,
+    /// the destinations not yet delivered to first; a home city that offers none of those is left for the main
+    /// menu, whose next game draws new jobs.
+    bool tour = false;
+    /// Real seconds a panel or tutorial stays up before it is answered, as a person reads it; 0 answers at once.
+    float linger_s = 0.0f;
 };
 
 /// Plays the gameplay scene as a person would, through the touch screen only: its fingers hold and drag the power
@@ -73,6 +82,8 @@ public:
     std::string_view Doing() const { return doing_; }
     /// The session was found (a gameplay scene is loaded).
     bool Attached() const;
+    /// A tour was asked for and every city has had a delivery from the home city.
+    bool TourDone() const;
     /// For `frames` steps in a row there was neither a session nor a front-end scene (boot, menu, loading) on its
     /// way to one: nothing to play.
     bool Lost(std::int64_t frames) const;
@@ -107,6 +118,10 @@ private:
     void ObservePanels();
     bool AnswerPanels();
     bool FreshAnswer(const Ref<FlyPanel>& panel);
+    bool Lingering(const Ref<FlyPanel>& panel) const;
+    bool Delivered(int from, int to) const;
+    bool TourWantsFrom(int city) const;
+    bool StartAtCity();
     int ChooseJobRow() const;
     void TakeBestJob();
     void NoteFinishedJob();
@@ -153,11 +168,14 @@ private:
     mutable AutopilotSummary summary_;
 
     std::vector<std::pair<FlyPanel*, bool>> panel_shown_;
+    // Real time each panel was last seen coming up, for the linger.
+    std::vector<std::pair<FlyPanel*, float>> shown_since_;
     std::vector<std::pair<FlyPanel*, double>> answered_;
     std::string missing_control_;
     std::vector<LimitSign> limit_signs_;
     std::optional<Target> target_;
     Ref<GameObject> target_zone_;
+    Ref<GameObject> planned_zone_;
     std::vector<Target> stops_;
     TrackRoute route_;
     std::size_t leg_ = 0;
@@ -172,6 +190,12 @@ private:
     int rescue_step_ = 0;
     bool job_recorded_ = false;
     int job_origin_ = -1;
+    // When the job under way was taken (game seconds, as its countdown runs) and the stalls before it.
+    double job_taken_game_s_ = 0.0;
+    std::size_t stalls_at_take_ = 0;
+    double game_clock_s_ = 0.0;
+    bool start_rescue_due_ = false;
+    int home_city_ = -1;
     std::vector<int> skipped_stations_;
     int answers_ = 0;
     const char* doing_ = "";

@@ -43,8 +43,10 @@ constexpr float kCouplingMph = 4.0f;
 // How far past a leg's end the train may roll before the route is planned again.
 constexpr float kOvershoot = 15.0f;
 constexpr float kLookAhead = 1500.0f;
-// Backing pushes the wagons with a fraction of the pull: a long way round forward is worth it.
-constexpr float kBackingWithWagons = 8.0f;
+// Backing pushes the wagons with a fraction of the pull (300 of the torque), which cannot hold a set on the line's
+// grades: they roll the locomotive back downhill. Even the whole line round forward is worth more than a backing
+// longer than the few hundred metres of a reversal clear of a switch.
+constexpr float kBackingWithWagons = 40.0f;
 // The power slider's notch: below it the train brakes, above it it pulls.
 constexpr float kNeutral = 0.15f;
 constexpr const char* kLimitTags[] = {"limit_30", "limit_60", "limit_80", "limit_100"};
@@ -231,6 +233,10 @@ std::optional<Autopilot::Target> Autopilot::NearestJobPoint(const RouteStart& st
         if (std::find(skipped_stations_.begin(), skipped_stations_.end(), city) != skipped_stations_.end()) {
             continue;
         }
+        // A tour goes back home while home has cities left to deliver to.
+        if (TourWantsFrom(home_city_) && city != home_city_) {
+            continue;
+        }
         std::optional<Target> target = ZoneTarget(*point, kJobPointMph);
         if (!target) {
             continue;
@@ -283,6 +289,15 @@ bool Autopilot::Plan() {
         return false;
     }
     route_ = std::move(*route);
+    if (target_->zone != planned_zone_) {
+        // The first plan to each goal, for the logs: how far the way is and how often it reverses.
+        planned_zone_ = target_->zone;
+        float length = 0.0f;
+        for (const RouteLeg& leg : route_.legs) {
+            length += leg.Length();
+        }
+        Log::Info("Autopilot: a route of {:.0f} m in {} legs while {}", length, route_.legs.size(), PhaseName(phase_));
+    }
     // Signs of a part of the map loaded later count from the next plan on.
     FindLimitSigns();
     // Halts on the way to the destination are served too: the train slows to stop at each.
