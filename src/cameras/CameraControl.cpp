@@ -76,7 +76,7 @@ void Aim(Script* script, Transform* point) {
 
 void CameraControl::ExteriorCamera() {
     FindScripts();
-    Log::Info("Exterior camera");
+    Log::Debug("Exterior camera");
     m_currCamera = kExterior;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_interior, false);
@@ -90,7 +90,7 @@ void CameraControl::ExteriorCamera() {
 
 void CameraControl::InteriorCamera() {
     FindScripts();
-    Log::Info("interior camera");
+    Log::Debug("interior camera");
     m_currCamera = kInterior;
     SetNearClip(gameObject(), 0.4f);
     SetScriptEnabled(cam_exterior, false);
@@ -106,7 +106,7 @@ void CameraControl::InteriorCamera() {
 
 void CameraControl::ExteriorCameraFront() {
     FindScripts();
-    Log::Info("Exterior front camera");
+    Log::Debug("Exterior front camera");
     m_currCamera = kFront;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_exterior, false);
@@ -122,7 +122,7 @@ void CameraControl::ExteriorCameraFront() {
 
 void CameraControl::OutCrossCamera() {
     FindScripts();
-    Log::Info("out cross camera");
+    Log::Debug("out cross camera");
     m_currCamera = kCrossOut;
     SetNearClip(gameObject(), 2.0f);
     // No script drives the camera here: it stays where it was and the train moves away from it.
@@ -138,7 +138,7 @@ void CameraControl::OutCrossCamera() {
 
 void CameraControl::TopCamera() {
     FindScripts();
-    Log::Info("Top camera");
+    Log::Debug("Top camera");
     m_currCamera = kTop;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_exterior, false);
@@ -153,7 +153,7 @@ void CameraControl::TopCamera() {
 
 void CameraControl::TrainStationCamera() {
     FindScripts();
-    Log::Info("Exterior front camera train station");
+    Log::Debug("Exterior front camera train station");
     m_currCamera = kFront;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_interior, false);
