@@ -105,8 +105,9 @@ void ImGuiWidgetPainter::PaintSprite(const Sprite& sprite, const UiDrawItem& ite
             alpha *= 0.5f;
         }
     }
-    Fan(sprite_fill::Polygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount()), item.rect,
-        ImageOf(sprite.sprite_name), ToGuiColour(colour, alpha));
+    Fan(sprite.round ? sprite_fill::RoundPolygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount())
+                     : sprite_fill::Polygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount()),
+        item.rect, ImageOf(sprite.sprite_name), ToGuiColour(colour, alpha));
 }
 
 void ImGuiWidgetPainter::PaintBar(const ProgressBar& bar, const UiDrawItem& item) {
