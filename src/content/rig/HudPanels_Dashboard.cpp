@@ -38,6 +38,7 @@ void LayoutSpeedCluster(GameplayRig& rig) {
     Sprite& track =
         AddBox(dial.gameObject(), "hud_rpm_track", Vector2(0.0f), {116.0f, 116.0f}, Color(1.0f, 1.0f, 1.0f, 0.12f));
     track.round = true;
+    Sprite* gauge_sprite = nullptr;
     if (GameObject* rpm = In(rig, panel, "rpm_img")) {
         Adopt(&dial.gameObject(), rpm, Vector2(0.0f));
         Arrange(*rpm, Vector2(0.0f), {116.0f, 116.0f});
@@ -46,6 +47,7 @@ void LayoutSpeedCluster(GameplayRig& rig) {
         gauge->round = true;
         gauge->color = kButtonAccent;
         gauge->SetFillAmount(0.0f);
+        gauge_sprite = gauge;
     }
     Sprite& hub =
         AddBox(dial.gameObject(), "hud_rpm_hub", Vector2(0.0f), {88.0f, 88.0f}, Color(0.05f, 0.06f, 0.09f, 1.0f));
@@ -61,9 +63,7 @@ void LayoutSpeedCluster(GameplayRig& rig) {
     figure.SetText("0%");
     HudToggles& toggles = TogglesOf(*content, rig);
     toggles.rpm_value = &figure;
-    if (GameObject* rpm = In(rig, panel, "rpm_img")) {
-        toggles.rpm_gauge = rpm->GetComponent<Sprite>();
-    }
+    toggles.rpm_gauge = gauge_sprite;
     AddText(hub.gameObject(), "hud_rpm_caption", "hud_rpm", {0.0f, -22.0f}, {80.0f, 20.0f}, 15.0f,
             TextAlignment::Center, kTextDim);
 
