@@ -64,6 +64,8 @@ void AddSharingReward(MainGameplay& m) {
     if (PauseMenu* menu = Garage(m)) {
         menu->RefreshMoney();
     }
+    // The share itself shows nothing offline; the coins say it was taken.
+    m.ShowCoinsReward(100);
 }
 
 void TuneRadio(MainGameplay& m, int track) {

@@ -75,6 +75,8 @@ void MainGameplay::PointTrainStation(bool p, int c_id) {
     }
 }
 
+// The city table's figures are no length of this world's line (0 to 1 reads 18650, 0 to 2 reads 3600, where the
+// track runs 5500 m and 10000 m), so they stand only where no line was measured.
 double MainGameplay::JobDistance(int from_city, int to_city) const {
     const TrainStation* from = StationAt(train_stations, from_city);
     const TrainStation* to = StationAt(train_stations, to_city);
