@@ -1,7 +1,13 @@
 #include "app/CommandLine.h"
 
-#include <fmt/format.h>
+#include "session/MainGameplay.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -37,7 +43,29 @@ std::optional<Integer> ParseWhole(std::string_view text) {
     return value;
 }
 
+// Checked before anything touches the disk, so a mistyped name leaves no data directory behind.
+constexpr std::array<std::string_view, 7> kSceneNames = {"Intro", "MainMenu",   "LoadGameplay", "Gameplay",
+                                                         "MapB",  "RenderDemo", "Test"};
+
+// The city as the autopilot matches it: its id, or its name in any letter case.
+bool IsCity(std::string_view wanted) {
+    for (int city = 0; city < 8; ++city) {
+        const std::string id = std::to_string(city);
+        const std::string name = MainGameplay::GetShortMapName(id);
+        if (wanted == id || std::equal(name.begin(), name.end(), wanted.begin(), wanted.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::span<const std::string_view> SceneNames() {
+    return kSceneNames;
+}
 
 std::string_view Version() {
     return RH_VERSION;
@@ -173,9 +201,17 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         } else if (name == "--data-dir") {
             options.data_dir = std::filesystem::path(value);
         } else if (name == "--scene") {
+            if (std::find(kSceneNames.begin(), kSceneNames.end(), value) == kSceneNames.end()) {
+                return UsageError(
+                    fmt::format("Unknown scene '{}'; the scenes are: {}", value, fmt::join(kSceneNames, ", ")));
+            }
             options.scene = std::string(value);
             scene_given = true;
         } else if (name == "--autopilot-job") {
+            if (!IsCity(value)) {
+                return UsageError(
+                    fmt::format("--autopilot-job needs a city id 0 to 7 or a city's name, not '{}'", value));
+            }
             options.autopilot_job = std::string(value);
         } else if (name == "--autopilot-start") {
             const auto city = ParseWhole<int>(value);

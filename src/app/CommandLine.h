@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ struct CommandLine {
 /// 0 for --help and --version, 2 for a usage error (one line naming the problem, then the usage, on stderr).
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// The scenes --scene accepts; the game registers exactly these.
+std::span<const std::string_view> SceneNames();
 
 /// The usage text printed by --help and after a usage error.
 std::string UsageText();

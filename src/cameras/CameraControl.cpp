@@ -95,7 +95,7 @@ void Aim(Script* script, Transform* point) {
 
 void CameraControl::ExteriorCamera() {
     FindScripts();
-    Log::Info("Exterior camera");
+    Log::Debug("Exterior camera");
     m_currCamera = kExterior;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_interior, false);
@@ -109,7 +109,7 @@ void CameraControl::ExteriorCamera() {
 
 void CameraControl::InteriorCamera() {
     FindScripts();
-    Log::Info("interior camera");
+    Log::Debug("interior camera");
     m_currCamera = kInterior;
     SetNearClip(gameObject(), 0.4f);
     SetScriptEnabled(cam_exterior, false);
@@ -125,7 +125,7 @@ void CameraControl::InteriorCamera() {
 
 void CameraControl::ExteriorCameraFront() {
     FindScripts();
-    Log::Info("Exterior front camera");
+    Log::Debug("Exterior front camera");
     m_currCamera = kFront;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_exterior, false);
@@ -141,7 +141,7 @@ void CameraControl::ExteriorCameraFront() {
 
 void CameraControl::OutCrossCamera() {
     FindScripts();
-    Log::Info("out cross camera");
+    Log::Debug("out cross camera");
     m_currCamera = kCrossOut;
     SetNearClip(gameObject(), 2.0f);
     // No script drives the camera here: it stays where it was and the train moves away from it.
@@ -200,7 +200,7 @@ void CameraControl::PlaceByTheLine() {
 
 void CameraControl::TopCamera() {
     FindScripts();
-    Log::Info("Top camera");
+    Log::Debug("Top camera");
     m_currCamera = kTop;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_exterior, false);
@@ -215,7 +215,7 @@ void CameraControl::TopCamera() {
 
 void CameraControl::TrainStationCamera() {
     FindScripts();
-    Log::Info("Exterior front camera train station");
+    Log::Debug("Exterior front camera train station");
     m_currCamera = kFront;
     SetNearClip(gameObject(), 2.0f);
     SetScriptEnabled(cam_interior, false);

@@ -8,7 +8,7 @@ namespace rh {
 
 void AnimateButton::Start() {
     if (Animation* animation = gameObject().GetComponent<Animation>()) {
-        Log::Info("Playing anim");
+        Log::Debug("Playing anim");
         animation->Play("RewardVideoButtonWiggle");
     }
 }

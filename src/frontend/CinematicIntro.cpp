@@ -66,21 +66,21 @@ void CinematicIntro::Update() {
         if (status == 0) {
             drift(-0.2f, 0.0f);
             if (since_status > 2.5f && !change_status_sent) {
-                Log::Info("status 0");
+                Log::Debug("status 0");
                 ChangeStatus(1);
                 change_status_sent = true;
             }
         } else if (status == 1) {
             drift(-0.2f, 0.05f);
             if (since_status > 2.0f && !change_status_sent) {
-                Log::Info("status 1");
+                Log::Debug("status 1");
                 ChangeStatus(2);
                 change_status_sent = true;
             }
         } else if (status == 2) {
             drift(0.2f, -0.05f);
             if (since_status > 2.0f && !change_status_sent) {
-                Log::Info("status 2");
+                Log::Debug("status 2");
                 ChangeStatus(3);
                 change_status_sent = true;
             }
@@ -152,28 +152,28 @@ Sequence CinematicIntro::EnterShot(int s) {
     Transform* camera = main_camera ? &main_camera->transform() : nullptr;
     switch (s) {
     case 3:
-        Log::Info("status 3");
+        Log::Debug("status 3");
         SetExteriorScript(true);
         PlaceCamera(cam_pos_3);
         session->HideLoadTransition();
         session->ShowOnlyPanel(IntroPanel::Tutorial0);
         break;
     case 4:
-        Log::Info("status 4");
+        Log::Debug("status 4");
         SetExteriorScript(false);
         if (Transform* marker = session->LoadJobMarker()) {
             FrameFromAbove(marker->Position(), Vector3(5.0f, 5.0f, -20.0f));
         }
         break;
     case 5:
-        Log::Info("status 5");
+        Log::Debug("status 5");
         SetExteriorScript(true);
         if (switcher != nullptr) {
             switcher->ExteriorCamera();
         }
         break;
     case 6:
-        Log::Info("status 6");
+        Log::Debug("status 6");
         SetExteriorScript(false);
         if (GameObject* load_point = session->LoadPoint()) {
             FrameFromAbove(load_point->transform().Position(), Vector3(25.0f, 15.0f, -25.0f));
@@ -185,7 +185,7 @@ Sequence CinematicIntro::EnterShot(int s) {
         session->ResetPower();
         break;
     case 7:
-        Log::Info("status 7");
+        Log::Debug("status 7");
         if (camera != nullptr) {
             camera->SetParent(nullptr);
         }

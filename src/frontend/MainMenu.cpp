@@ -63,7 +63,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::InitHumans() {
-    Log::Info("init Humans");
+    Log::Debug("init Humans");
     if (Station* stop = station.Get()) {
         for (const Ref<Pasager>& person : stop->pasageri) {
             if (Pasager* walker = person.Get()) {
@@ -111,12 +111,12 @@ void MainMenu::CheckForReward() {
     }
     const auto taken = Level::GetVideoRewardInstant();
     if (!taken) {
-        Log::Info("Reward time '{}' cannot be read", Level::GetVideoRewardTime());
+        Log::Debug("Reward time '{}' cannot be read", Level::GetVideoRewardTime());
         return;
     }
     const auto now = wall_clock();
     const double hours = std::chrono::duration<double, std::ratio<3600>>(now - *taken).count();
-    Log::Info("Reward time {} now {} hours {:.2f}", Level::GetVideoRewardTime(), FormatDateTimeText(now), hours);
+    Log::Debug("Reward time {} now {} hours {:.2f}", Level::GetVideoRewardTime(), FormatDateTimeText(now), hours);
     if (now - *taken > kRewardPause) {
         Level::SetVideoRewardDone(0);
     }

@@ -217,7 +217,7 @@ void MainMenu_Buttons::OnClick() {
     } else if (gift_btn) {
         menu->SetPanel(MainMenu::kGiftPage);
     } else if (close) {
-        Log::Info("CLOSE");
+        Log::Debug("CLOSE");
         menu->CloseOthers(MainMenu::kMainPage);
     } else if (reset_yes) {
         menu->CloseOthers(MainMenu::kMainPage);

@@ -33,7 +33,8 @@ void Popup::LateUpdate() {
         return;
     }
     Transform& t = label->transform();
-    const float dt = Time::deltaTime();
+    // Real time: a message answering a button on a panel that holds the game still must still go away.
+    const float dt = Time::unscaledDeltaTime();
     if (go) {
         Vector3 scale = t.LocalScale();
         scale.x = Mathf::Lerp(scale.x, target_scale, dt * scale_speed);

@@ -31,7 +31,7 @@ Sequence StationCheck::Timer() {
         usedHorn = false;
         co_return;
     }
-    Log::Info("{}", horn);
+    Log::Debug("{}", horn);
     float counted = 0.0f;
     while (counted < kHornSeconds) {
         counted += Time::deltaTime();

@@ -64,6 +64,8 @@ void AddSharingReward(MainGameplay& m) {
     if (PauseMenu* menu = Garage(m)) {
         menu->RefreshMoney();
     }
+    // The share itself shows nothing offline; the coins say it was taken.
+    m.ShowCoinsReward(100);
 }
 
 void TuneRadio(MainGameplay& m, int track) {
@@ -206,24 +208,27 @@ const Row kRows[] = {
      },
      nullptr},
     {&InputController::leaderboards, false,
-     [](InputController& c, MainGameplay&) {
+     [](InputController& c, MainGameplay& m) {
          if (c.achievement_wrapper) {
              c.achievement_wrapper->ShowScores();
          }
+         m.Toast("hud_offline", 2);
      },
      nullptr},
     {&InputController::submit_scores, false,
-     [](InputController& c, MainGameplay&) {
+     [](InputController& c, MainGameplay& m) {
          if (c.achievement_wrapper) {
              c.achievement_wrapper->SubmitScores();
          }
+         m.Toast("hud_offline", 2);
      },
      nullptr},
     {&InputController::achievements, false,
-     [](InputController& c, MainGameplay&) {
+     [](InputController& c, MainGameplay& m) {
          if (c.achievement_wrapper) {
              c.achievement_wrapper->ShowAchievements();
          }
+         m.Toast("hud_offline", 2);
      },
      nullptr},
     {&InputController::restrict_cam, false,
@@ -281,9 +286,17 @@ const Row kRows[] = {
          AddSharingReward(m);
      },
      nullptr},
-    {&InputController::share_facebook, false, [](InputController&, MainGameplay&) { PluginsWrapper::ShareFB(); },
+    {&InputController::share_facebook, false,
+     [](InputController&, MainGameplay& m) {
+         PluginsWrapper::ShareFB();
+         m.Toast("hud_offline", 2);
+     },
      nullptr},
-    {&InputController::share_google, false, [](InputController&, MainGameplay&) { PluginsWrapper::ShareGoogle(); },
+    {&InputController::share_google, false,
+     [](InputController&, MainGameplay& m) {
+         PluginsWrapper::ShareGoogle();
+         m.Toast("hud_offline", 2);
+     },
      nullptr},
     {&InputController::resque, false,
      [](InputController&, MainGameplay& m) {
@@ -291,7 +304,12 @@ const Row kRows[] = {
          m.Resume(true);
      },
      nullptr},
-    {&InputController::save_game, true, [](InputController&, MainGameplay& m) { m.SaveGame(); }, nullptr},
+    {&InputController::save_game, true,
+     [](InputController&, MainGameplay& m) {
+         m.SaveGame();
+         m.Toast("hud_saved", 1);
+     },
+     nullptr},
     {&InputController::buy_coins0, false,
      [](InputController&, MainGameplay&) {
          AdService::Current().ShowRewardedVideo("CoinsAds", "Btn_PauseMenu", "GiftCoins");

@@ -89,6 +89,8 @@ public:
     Ref<GameObject> GarageLight;
     /// Index = city id 0 to 7.
     std::vector<Ref<TrainStation>> train_stations;
+    /// Metres once round the main line (0: not measured, the city table's distances stand).
+    float line_length = 0.0f;
     /// One per city id: where a job's wagons appear.
     std::vector<Ref<GameObject>> spawnPoint_start_wagons;
     std::vector<Ref<GameObject>> loadJobPoints;
@@ -180,7 +182,7 @@ public:
     std::vector<Ref<Vagon>> wagons;
     Ref<Job> current_job;
     int current_station_id = 0;
-    /// Remaining distance of the job under way.
+    /// Remaining distance of the job under way, in metres.
     double distance = 0.0;
     int xp_per_job = 0;
     int time_per_job = 0;
@@ -282,6 +284,9 @@ public:
     void GetRewardDoubleCoinWithVideo();
     /// The double reward's video was watched: pays the job's reward again, once per delivery.
     void PayDoubleReward();
+    /// A short message over everything, the localised text of `key`: green for `colour` 1, red for 0, blue
+    /// otherwise (the popup's colours). The answer of buttons whose work shows nowhere else.
+    void Toast(std::string_view key, int colour);
     /// Shows a reward just paid: the money labels and a short message.
     void ShowCoinsReward(int coins);
 
@@ -370,6 +375,12 @@ public:
     /// Display name of a city given its id as decimal text, as the callers hold it: "0" to "7" give the name;
     /// any other text ("8", "", "07", " 1") gives the empty text.
     static std::string GetShortMapName(std::string_view m);
+    /// The city's name in the interface language ("city_" and the id in the language tables); the short map
+    /// name where the tables have none.
+    static std::string CityName(int city_id);
+    /// A job's distance in metres: the track from the origin's job point on to the destination's, in the
+    /// direction of travel; the city table's value where the line was not measured.
+    double JobDistance(int from_city, int to_city) const;
 
 private:
     /// The job under way as one stored record, written with every change of the job; see MainGameplay_Save.cpp.
@@ -393,6 +404,19 @@ private:
 
     /// The job under way has been paid; its record is gone from the store and no save writes it again.
     bool job_paid_ = false;
+    /// The delivered job's figures, counting up on the finish panel from `started` (unscaled time; the panel
+    /// holds the game still). Negative `started`: nothing counts.
+    struct FinishFigures {
+        double distance_metres = 0.0;
+        int seconds = 0;
+        int xp = 0;
+        int coins = 0;
+        float started = -1.0f;
+    };
+    FinishFigures finish_figures_;
+    /// Shows the finish panel's figures at `progress` 0 (all zero) to 1 (exact).
+    void ShowFinishFigures(float progress);
+    void CountUpFinishFigures();
     /// The rescues of the job under way (cargo, destination): where they found the locomotive, where the last one
     /// put it, and how many found it stuck.
     struct Rescues {

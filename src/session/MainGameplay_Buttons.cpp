@@ -54,9 +54,16 @@ void MainGameplay::PayDoubleReward() {
         VideoRewardButtonDisabled->SetActive(true);
     }
     ShowCoinsReward(reward);
-    // After the money refresh, which shows the job's own reward there.
+    // After the money refresh, which shows the job's own reward there; a count still running ends on it too.
+    finish_figures_.coins = SaturatingAdd(reward, reward);
     if (Label* label = stats_coins.Get()) {
         label->SetText(std::to_string(SaturatingAdd(reward, reward)));
+    }
+}
+
+void MainGameplay::Toast(std::string_view key, int colour) {
+    if (Popup* message = popup.Get()) {
+        message->Go(Localization::Get(key), colour);
     }
 }
 

@@ -11,12 +11,14 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/weather/WeatherSystem.h"
 #include "railway/Station.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
+#include "session/PlayerUnits.h"
 #include "session/SetShown.h"
 #include "store/Level.h"
 #include "store/SaturatingAdd.h"
@@ -32,7 +34,6 @@ namespace rh {
 namespace {
 
 constexpr float kNeutralNotch = 0.15f;
-constexpr double kKilometresPerMile = 1.609;
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
@@ -52,10 +53,6 @@ void SetLabel(const Ref<Label>& label, std::string text) {
     if (label) {
         label->SetText(std::move(text));
     }
-}
-
-bool MilesShown() {
-    return Level::GetSpeedMetrics() == 1;
 }
 
 } // namespace
@@ -84,8 +81,7 @@ void MainGameplay::LateUpdate() {
         nextUpdate = std::floor(Time::time()) + 1.0f;
         UpdateEverySecond();
         if (train && val_speed) {
-            const double shown = MilesShown() ? train->speed : train->speed * kKilometresPerMile;
-            val_speed->SetText(std::to_string(static_cast<int>(shown)));
+            val_speed->SetText(PlayerUnits::SpeedNumber(train->speed, PlayerUnits::MilesShown()));
         }
         if (cam_slider) {
             const bool wagons_coupled = train && train->vagons_attached;
@@ -94,7 +90,7 @@ void MainGameplay::LateUpdate() {
     }
 
     if (current_job && train && train->vagons_attached) {
-        SetLabel(destinationDistance_txt, std::to_string(static_cast<long long>(distance)));
+        SetLabel(destinationDistance_txt, PlayerUnits::Distance(distance, PlayerUnits::MilesShown()));
     }
 
     // Speed is in miles per hour; the limit is compared unconverted in both unit settings.
@@ -105,7 +101,8 @@ void MainGameplay::LateUpdate() {
         }
         SetShown(speed_warning, over_limit);
     }
-    SetLabel(val_limit, std::to_string(speedLimit));
+    // The limit is set in miles per hour and shown in the speedometer's unit.
+    SetLabel(val_limit, PlayerUnits::LimitNumber(speedLimit, PlayerUnits::MilesShown()));
 
     if (cloud_parent && main_camera) {
         cloud_parent->SetPosition(main_camera->transform().Position());
@@ -113,7 +110,7 @@ void MainGameplay::LateUpdate() {
     MoveMinimapMarkers();
 
     if (get_to_init_slider) {
-        Log::Info("init");
+        Log::Debug("init");
         if (power_slider) {
             power_slider->SetValue(kNeutralNotch);
         }
@@ -137,6 +134,7 @@ void MainGameplay::LateUpdate() {
 
     HighSpeedSound();
     TutorialArrow();
+    CountUpFinishFigures();
 }
 
 void MainGameplay::MoveMinimapMarkers() {
@@ -260,8 +258,9 @@ void MainGameplay::HeadlightsPhase() {
 
 void MainGameplay::UpdateEverySecond() {
     const float speed = train ? train->speed : 0.0f;
-    const double k = MilesShown() ? 0.418 : 0.27;
-    distance = distance - static_cast<double>(speed) * k;
+    // The distance is in metres and the speed in miles per hour: one second covers speed / kSpeedPerUnit metres,
+    // whatever unit is shown.
+    distance = distance - static_cast<double>(speed) / TrainController::kSpeedPerUnit;
     if (distance <= 0.0) {
         distance = 0.0;
     }
@@ -292,7 +291,7 @@ void MainGameplay::UpdateEverySecond() {
 void MainGameplay::UpdateDashbaord() {
     std::string destination;
     if (current_job) {
-        destination = GetShortMapName(std::to_string(current_job->dest_station_id));
+        destination = CityName(current_job->dest_station_id);
     }
     if (destination == "Null") {
         destination.clear();
@@ -302,9 +301,9 @@ void MainGameplay::UpdateDashbaord() {
 }
 
 void MainGameplay::ResetDashboard() {
-    SetLabel(destinationDistance_txt, "0");
+    SetLabel(destinationDistance_txt, PlayerUnits::Distance(0.0, PlayerUnits::MilesShown()));
     SetLabel(destination_txt, "");
-    SetLabel(time_txt, "0");
+    SetLabel(time_txt, "00:00");
     time_per_job = 0;
     xp_per_job = 0;
     SetLabel(xp_txt, "0");
@@ -312,10 +311,11 @@ void MainGameplay::ResetDashboard() {
 
 void MainGameplay::ShowStats() {
     SetLabel(total_jobs_stats, std::to_string(Level::GetJobsDone()));
-    SetLabel(total_distance_stats,
-             std::to_string(static_cast<int>(static_cast<float>(Level::GetTotalDistance()) / 6.5f)));
-    SetLabel(total_distance_units, MilesShown() ? "MILES" : "KILOMETERS");
-    SetLabel(total_time_stats, std::to_string(static_cast<int>(static_cast<float>(Level::GetPlayTimeDone()) / 3.0f)));
+    // "totaldistance" is in metres and "playtime" in seconds.
+    const bool miles = PlayerUnits::MilesShown();
+    SetLabel(total_distance_stats, PlayerUnits::LongDistanceNumber(Level::GetTotalDistance(), miles));
+    SetLabel(total_distance_units, Localization::Get(PlayerUnits::LongUnitWord(miles)));
+    SetLabel(total_time_stats, PlayerUnits::HoursMinutes(Level::GetPlayTimeDone()));
     HideOtherPanelsThan(Panel_Stats.Get());
     if (minimap && minimap->unused_top_isometric_camera) {
         minimap->unused_top_isometric_camera->gameObject().SetActive(false);

@@ -2,14 +2,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
+#include "platform/core/Time.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Slider.h"
 #include "railway/DistanceBetweenCities.h"
 #include "railway/TimeBetweenCities.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
+#include "session/PlayerUnits.h"
 #include "session/TrainStation.h"
 #include "session/UIJob.h"
 #include "store/Level.h"
@@ -65,11 +68,25 @@ void MainGameplay::PointTrainStation(bool p, int c_id) {
         if (job == nullptr || row == nullptr) {
             continue;
         }
-        job->distance = float(DistanceBetweenCities::DistanceBetween(current_station_id, job->dest_station_id));
-        row->SetValues(job, TrainStation::GetCargoName(job->job_cargo),
-                       GetShortMapName(std::to_string(job->dest_station_id)), std::to_string(int(job->distance)),
+        job->distance = float(JobDistance(current_station_id, job->dest_station_id));
+        row->SetValues(job, TrainStation::GetCargoName(job->job_cargo), CityName(job->dest_station_id),
+                       PlayerUnits::Distance(job->distance, PlayerUnits::MilesShown()),
                        FormatNumber(job->reward, "##,###"), job->job_cargo);
     }
+}
+
+// The city table's figures are no length of this world's line (0 to 1 reads 18650, 0 to 2 reads 3600, where the
+// track runs 5500 m and 10000 m), so they stand only where no line was measured.
+double MainGameplay::JobDistance(int from_city, int to_city) const {
+    const TrainStation* from = StationAt(train_stations, from_city);
+    const TrainStation* to = StationAt(train_stations, to_city);
+    if (line_length <= 0.0f || from == nullptr || to == nullptr || from->line_position < 0.0f ||
+        to->line_position < 0.0f) {
+        return DistanceBetweenCities::DistanceBetween(from_city, to_city);
+    }
+    // The line is a ring driven one way round, so a city behind the train is reached by going on.
+    const float ahead = std::fmod(to->line_position - from->line_position + line_length, line_length);
+    return ahead;
 }
 
 void MainGameplay::TakeJob(Job* j) {
@@ -189,24 +206,20 @@ void MainGameplay::FinishJob() {
         Log::Warning("FinishJob: no job under way");
         return;
     }
+    const bool miles = PlayerUnits::MilesShown();
     if (Label* label = stats_destination.Get()) {
-        label->SetText(GetShortMapName(std::to_string(job->dest_station_id)));
-    }
-    if (Label* label = stats_distance.Get()) {
-        label->SetText(std::to_string(int(job->distance) / 3));
+        label->SetText(CityName(job->dest_station_id));
     }
     if (Label* label = stats_distance_units.Get()) {
-        label->SetText(Level::GetSpeedMetrics() != 0 ? "MILES" : "KILOMETERS");
+        label->SetText(Localization::Get(PlayerUnits::LongUnitWord(miles)));
     }
-    if (Label* label = stats_time.Get()) {
-        label->SetText(std::to_string(time_per_job / 8));
-    }
-    if (Label* label = stats_XP.Get()) {
-        label->SetText(std::to_string(xp_per_job));
-    }
-    if (Label* label = stats_coins.Get()) {
-        label->SetText(std::to_string(job->reward));
-    }
+    // The figures count up from zero while the panel opens; the last step shows them exactly.
+    finish_figures_ = {.distance_metres = job->distance,
+                       .seconds = time_per_job,
+                       .xp = xp_per_job,
+                       .coins = job->reward,
+                       .started = Time::unscaledTime()};
+    ShowFinishFigures(0.0f);
     if (!job_paid_) {
         // Payment, the statistics and the end of the job in the store are one unit: whatever moment the game
         // dies, the job is paid once and never comes back as a job under way.
@@ -223,7 +236,40 @@ void MainGameplay::FinishJob() {
     HideOtherPanelsThan(Panel_FinishJob.Get());
 }
 
+void MainGameplay::ShowFinishFigures(float progress) {
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    // Eased, so the figures race first and settle on their value.
+    const double eased = 1.0 - std::pow(1.0 - static_cast<double>(progress), 3.0);
+    const bool miles = PlayerUnits::MilesShown();
+    const auto part = [eased](int whole) { return static_cast<int>(std::lround(whole * eased)); };
+    if (Label* label = stats_distance.Get()) {
+        label->SetText(PlayerUnits::LongDistanceNumber(finish_figures_.distance_metres * eased, miles));
+    }
+    if (Label* label = stats_time.Get()) {
+        label->SetText(PlayerUnits::ClockTime(part(finish_figures_.seconds)));
+    }
+    if (Label* label = stats_XP.Get()) {
+        label->SetText(std::to_string(part(finish_figures_.xp)));
+    }
+    if (Label* label = stats_coins.Get()) {
+        label->SetText(std::to_string(part(finish_figures_.coins)));
+    }
+}
+
+void MainGameplay::CountUpFinishFigures() {
+    constexpr float kCountUpSeconds = 1.2f;
+    if (finish_figures_.started < 0.0f) {
+        return;
+    }
+    const float progress = (Time::unscaledTime() - finish_figures_.started) / kCountUpSeconds;
+    ShowFinishFigures(progress);
+    if (progress >= 1.0f) {
+        finish_figures_.started = -1.0f;
+    }
+}
+
 void MainGameplay::CloseFinishJob() {
+    finish_figures_.started = -1.0f;
     // The statistics were booked with the payment.
     if (TrainController* locomotive = train.Get()) {
         locomotive->RemoveTrainVagons();

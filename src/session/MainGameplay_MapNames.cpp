@@ -1,3 +1,4 @@
+#include "platform/ui/Localization.h"
 #include "session/MainGameplay.h"
 
 #include <array>
@@ -33,6 +34,14 @@ std::string MainGameplay::GetShortMapName(std::string_view m) {
         }
     }
     return {};
+}
+
+std::string MainGameplay::CityName(int city_id) {
+    const std::string key = "city_" + std::to_string(city_id);
+    if (Localization::State().Has(key)) {
+        return Localization::Get(key);
+    }
+    return GetShortMapName(std::to_string(city_id));
 }
 
 } // namespace rh

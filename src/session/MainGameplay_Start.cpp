@@ -87,11 +87,11 @@ Sequence MainGameplay::Init() {
     DeviceRange();
 
     if (Level::GetSavedOnce() != 0) {
-        Log::Info("Saved Items");
+        Log::Debug("Saved Items");
         SpawnSavedItems();
     } else {
         SpawnStartingVehicles();
-        Log::Info("Start Items");
+        Log::Debug("Start Items");
     }
 
     if (Level::GetFirstTimeTutorial() != 0) {
@@ -195,7 +195,7 @@ void MainGameplay::DeviceRange() {
         if (row.clear_custom_reflection) {
             RenderSettings::SetCustomReflection("");
         }
-        Log::Info("{}", row.label);
+        Log::Debug("{}", row.label);
     }
 
     const std::optional<float> factor = RenderSizeFactor(Level::GetResolution());

@@ -158,7 +158,7 @@ void PauseMenu::ChangePrice() {
     const bool needs_xp = showroom->veh_id > 10;
     SetShown(xp_field, needs_xp);
     if (needs_xp) {
-        Log::Info("{}", showroom->veh_id);
+        Log::Debug("{}", showroom->veh_id);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     Ref<Transform> train_last_pos;
     Ref<Transform> vagon_last_pos;
     Ref<Transform> minimap_unload;
+    /// Metres along the main line of the job point, in the direction of travel; -1 where no line was measured.
+    float line_position = -1.0f;
 
     void Awake() override;
 

@@ -17,7 +17,7 @@ void UIJob::SetValues(Job* j, const std::string& j_cargo, const std::string& d_s
         label->SetText(d_station);
     }
     if (Label* label = distance.Get()) {
-        label->SetText(dst + " Mi");
+        label->SetText(dst);
     }
     if (Label* label = reward.Get()) {
         label->SetText(rw + " $");

@@ -67,7 +67,7 @@ void TrainControlAnimated::OnTriggerEnter(Collider& other) {
     if (other.gameObject().Tag() != "DistroyTrainAI") {
         return;
     }
-    Log::Info("Destroy");
+    Log::Debug("Destroy");
     // The template's root is the parent: the whole train goes, wagons included.
     Transform* root = transform().Parent();
     Destroy(root != nullptr ? &root->gameObject() : &gameObject());

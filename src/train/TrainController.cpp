@@ -247,7 +247,7 @@ void TrainController::Headlights(std::int32_t phase) {
 
 void TrainController::Horn(bool on) {
     if (on) {
-        Log::Info("horn");
+        Log::Debug("horn");
         if (sound_horn) {
             sound_horn->Play();
         }

@@ -1,4 +1,5 @@
 #include "RailhaulProcess.h"
+#include "app/CommandLine.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
 #include "content/rig/GameplayRig.h"
@@ -91,6 +92,17 @@ void DeliverTheNearestFreightJob(TestScene& scene) {
     ASSERT_EQ(freight.Summary().jobs.size(), 1u);
     EXPECT_LT(freight.Summary().jobs[0].cargo, 8);
     ExpectPaidAsReported(freight.Summary());
+}
+
+// The command line turns a mistyped scene away before the disk is touched, so its list must be the game's.
+TEST(AutopilotGameplay, TheCommandLineKnowsEveryRegisteredScene) {
+    TestScene scene(3);
+    RegisterScenes();
+    std::vector<std::string> accepted(SceneNames().begin(), SceneNames().end());
+    std::vector<std::string> registered = SceneManager::RegisteredNames();
+    std::sort(accepted.begin(), accepted.end());
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(accepted, registered);
 }
 
 // The real world from a fresh store: the first run's pages, a freight job, then a passenger job with its

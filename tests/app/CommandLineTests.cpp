@@ -79,7 +79,7 @@ TEST(CommandLine, AutopilotComesInThroughTheBootSceneUnlessASceneIsGiven) {
         {"city 0 is a city", {"--autopilot", "--autopilot-start", "0"}, "Intro", std::nullopt, std::nullopt, false, 0},
         {"with menu trips", {"--autopilot-menu-trips", "--autopilot"}, "Intro", std::nullopt, std::nullopt, true},
         {"with a scene, either order", {"--scene=Test", "--autopilot"}, "Test", std::nullopt, std::nullopt},
-        {"with a job city", {"--autopilot", "--autopilot-job", "Porto Vela"}, "Intro", "Porto Vela", std::nullopt},
+        {"with a job city", {"--autopilot", "--autopilot-job", "7"}, "Intro", "7", std::nullopt},
         {"the gameplay benchmark",
          {"--headless", "--autopilot", "--bench=gameplay"},
          "Gameplay",
@@ -208,6 +208,9 @@ TEST(CommandLine, UsageErrorsNameTheProblemThenShowUsageAndExitTwo) {
         {{"--quality", "5"}, "--quality needs a preset from 0 to 4, not '5'"},
         {{"--quality=-1"}, "not '-1'"},
         {{"--ads", "maybe"}, "--ads needs show, watch, skip or pending, not 'maybe'"},
+        {{"--autopilot", "--autopilot-job", "Atlantis"}, "--autopilot-job needs a city id 0 to 7 or a city's name"},
+        {{"--autopilot", "--autopilot-job=8"}, "not '8'"},
+        {{"--scene", "Nope"}, "Unknown scene 'Nope'; the scenes are: Intro, MainMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

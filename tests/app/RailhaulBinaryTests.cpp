@@ -245,6 +245,23 @@ TEST(RailhaulBinary, UnknownSceneListsTheRegisteredScenes) {
     EXPECT_NE(err.find("Test"), std::string::npos) << err;
 }
 
+TEST(RailhaulBinary, BadNamesAreUsageErrorsBeforeTheDataDirIsMade) {
+    const std::vector<std::string> cases[] = {{"--scene", "Nope"}, {"--autopilot", "--autopilot-job", "Atlantis"}};
+    for (const std::vector<std::string>& bad : cases) {
+        SCOPED_TRACE(bad.back());
+        test::TempDir temp;
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", (temp / "data").string()};
+        args.insert(args.end(), bad.begin(), bad.end());
+        RailhaulProcess game(temp, args);
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(), 2);
+        const std::string err = game.Err();
+        EXPECT_NE(err.find("'" + bad.back() + "'"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Data directory"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+    }
+}
+
 TEST(RailhaulBinary, UnwritableReportFailsAfterTheRun) {
     test::TempDir temp;
     RailhaulProcess game(temp, {"--headless", "--frames", "2", "--data-dir", (temp / "data").string(), "--report",

@@ -105,7 +105,7 @@ TEST(Dashboard, LimitDecidesColourWarningAndXp) {
         EXPECT_EQ(f.main->time_per_job, row.seconds);
         EXPECT_EQ(f.main->val_speed->color, row.colour);
         EXPECT_EQ(f.main->speed_warning->activeSelf(), row.warning);
-        EXPECT_EQ(f.main->val_limit->text(), "30");
+        EXPECT_EQ(f.main->val_limit->text(), "48") << "the 30 mph limit in the km/h the speedometer shows";
     }
 }
 
@@ -129,12 +129,14 @@ TEST(Dashboard, RemainingDistanceCountsDownToZero) {
         float speed;
         double after;
     };
-    for (const Row& row : {Row{0, 10.0, 50.0f, 0.0}, Row{1, 100.0, 10.0f, 95.82}, Row{0, 100.0, 10.0f, 97.3}}) {
+    // Metres, counted down by what the train covers: 10 mph is 10 / 2.25 m/s, in either unit setting.
+    for (const Row& row : {Row{0, 10.0, 50.0f, 0.0}, Row{1, 100.0, 10.0f, 100.0 - 10.0 / 2.25},
+                           Row{0, 100.0, 10.0f, 100.0 - 10.0 / 2.25}}) {
         SessionCoreFixture f([&] { Level::SetSpeedMetrics(row.speedmetrics); });
         f.main->distance = row.before;
         f.Train()->speed = row.speed;
         f.main->UpdateEverySecond();
-        EXPECT_NEAR(f.main->distance, row.after, 1e-9);
+        EXPECT_NEAR(f.main->distance, row.after, 1e-6);
     }
 }
 
@@ -177,19 +179,21 @@ TEST(Dashboard, PlayTimeBooksOnlyTimeSinceThePreviousBooking) {
 TEST(Dashboard, StatisticsPanel) {
     struct Row {
         int speedmetrics;
+        const char* distance;
         const char* units;
     };
-    for (const Row& row : {Row{0, "KILOMETERS"}, Row{1, "MILES"}}) {
+    // The store keeps metres and seconds: 5500 m and 1 h 2 min 5 s.
+    for (const Row& row : {Row{0, "5.5", "KILOMETERS"}, Row{1, "3.4", "MILES"}}) {
         SessionCoreFixture f([&] {
             Level::SetSpeedMetrics(row.speedmetrics);
-            Level::SetTotalDistance(1000);
-            Level::SetPlayTimeDone(100);
+            Level::SetTotalDistance(5500);
+            Level::SetPlayTimeDone(3725);
             Level::SetJobsDone(4);
         });
         f.main->ShowStats();
         EXPECT_EQ(f.main->total_jobs_stats->text(), "4");
-        EXPECT_EQ(f.main->total_distance_stats->text(), "153");
-        EXPECT_EQ(f.main->total_time_stats->text(), "33");
+        EXPECT_EQ(f.main->total_distance_stats->text(), row.distance);
+        EXPECT_EQ(f.main->total_time_stats->text(), "1:02");
         EXPECT_EQ(f.main->total_distance_units->text(), row.units);
         EXPECT_TRUE(f.main->Panel_Stats->active);
     }
@@ -251,8 +255,8 @@ TEST(Dashboard, ResetClearsTheJobLabels) {
     EXPECT_EQ(f.main->xp_per_job, 0);
     EXPECT_EQ(f.main->time_per_job, 0);
     EXPECT_EQ(f.main->xp_txt->text(), "0");
-    EXPECT_EQ(f.main->destinationDistance_txt->text(), "0");
-    EXPECT_EQ(f.main->time_txt->text(), "0");
+    EXPECT_EQ(f.main->destinationDistance_txt->text(), "0 m");
+    EXPECT_EQ(f.main->time_txt->text(), "00:00");
     EXPECT_EQ(f.main->destination_txt->text(), "");
 }
 

@@ -13,8 +13,8 @@
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-
 
 namespace rh {
 namespace {
@@ -89,9 +89,10 @@ TEST(FreightJobScenario, FromTheJobPointToThePaidDelivery) {
     EXPECT_EQ(Level::GetTotalCoins(), coins_before + 5000);
     EXPECT_EQ(Level::GetTotalXP(), xp_before + xp_earned);
     EXPECT_EQ(Level::GetJobDistance(), 0.0f);
+    scene.Step(120);
     EXPECT_EQ(main.stats_coins->text(), "5000");
-    EXPECT_EQ(main.stats_distance->text(), std::to_string(int(job_distance) / 3));
-    EXPECT_EQ(main.stats_destination->text(), MainGameplay::GetShortMapName("1"));
+    EXPECT_EQ(main.stats_distance->text(), fmt::format("{:.1f}", job_distance / 1000.0));
+    EXPECT_EQ(main.stats_destination->text(), MainGameplay::CityName(1));
     EXPECT_FALSE(main.countdownRoutine);
     EXPECT_FALSE(main.Panel_Bottom->active);
 

@@ -5,6 +5,7 @@
 #include "railway/DistanceBetweenCities.h"
 #include "train/Vagon.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace rh::test {
@@ -81,8 +82,9 @@ TEST(JobList, RowsShowTheStationsJobsWithTableDistances) {
     const UIJob& row = *f.main->ui_jobs[0];
     EXPECT_EQ(row.job.Get(), &job);
     EXPECT_EQ(row.job_cargo->text(), TrainStation::GetCargoName(9));
-    EXPECT_EQ(row.dest_city->text(), MainGameplay::GetShortMapName("5"));
-    EXPECT_EQ(row.distance->text(), std::to_string(expected_distance) + " Mi");
+    EXPECT_EQ(row.dest_city->text(), MainGameplay::CityName(5));
+    // Without a measured line the table's figure stands, read as metres.
+    EXPECT_EQ(row.distance->text(), fmt::format("{:.1f} km", expected_distance / 1000.0));
     EXPECT_EQ(row.reward->text(), "5,000 $");
     EXPECT_NE(TrainStation::GetCargoName(3), TrainStation::GetCargoName(8));
 
@@ -236,11 +238,18 @@ TEST(FinishJob, PaysRewardAndSignedXpAndFillsTheFinishPanel) {
     EXPECT_EQ(Level::GetTotalXP(), 60);
     EXPECT_EQ(Level::GetTotalCoins(), 6010);
     EXPECT_EQ(Level::GetJobDistance(), 0.0f);
-    EXPECT_EQ(f.main->stats_distance->text(), "6216");
-    EXPECT_EQ(f.main->stats_time->text(), "125");
+    // The figures count up from zero, while the panel holds the game still, and settle on the job's own.
+    EXPECT_EQ(f.main->stats_coins->text(), "0");
+    f.scene.Step(static_cast<int>(0.5f / f.scene.FrameTime()));
+    const int coins_midway = std::stoi(f.main->stats_coins->text());
+    EXPECT_GT(coins_midway, 0);
+    EXPECT_LT(coins_midway, 6000);
+    f.scene.Step(static_cast<int>(1.0f / f.scene.FrameTime()));
+    EXPECT_EQ(f.main->stats_distance->text(), "18.6");
+    EXPECT_EQ(f.main->stats_time->text(), "16:40");
     EXPECT_EQ(f.main->stats_XP->text(), "-40");
     EXPECT_EQ(f.main->stats_coins->text(), "6000");
-    EXPECT_EQ(f.main->stats_destination->text(), MainGameplay::GetShortMapName("6"));
+    EXPECT_EQ(f.main->stats_destination->text(), MainGameplay::CityName(6));
     EXPECT_EQ(f.main->stats_distance_units->text(), "KILOMETERS");
     EXPECT_FALSE(f.main->countdownRoutine);
     for (FlyPanel* panel : f.panels) {

@@ -176,7 +176,7 @@ TEST_F(RestoreSession, SavedVehiclesAndJobComeBack) {
     EXPECT_DOUBLE_EQ(f.main->distance, 777.0);
     EXPECT_EQ(f.main->current_station_id, 2);
     EXPECT_EQ(f.main->xp_per_job, -20);
-    EXPECT_EQ(f.main->destination_txt->text(), MainGameplay::GetShortMapName("4"));
+    EXPECT_EQ(f.main->destination_txt->text(), MainGameplay::CityName(4));
 }
 
 // Older saves could hold a wagon set of a job already paid (the job keys of another) or several sets, or no

@@ -169,6 +169,7 @@ void WireWorld(MainGameplay& main, const GameplayWorld& world) {
         }
     }
     main.GarageLight = world.garage_light;
+    main.line_length = world.line_length;
     for (TrainStation* station : world.stations) {
         station->main = &main;
         main.train_stations.emplace_back(station);

@@ -55,6 +55,8 @@ struct GameplayWorld {
     GameObject* nav_surface = nullptr;
     /// The half-extent of the world in x and z, for the large map's camera.
     float world_half_extent = 5000.0f;
+    /// Metres once round the main line; the stations' `line_position`s are along it.
+    float line_length = 0.0f;
     /// The road nodes the car and the bike spawner may place vehicles at, in the order their passes visit them.
     std::vector<Waypoint*> car_spawns;
     std::vector<Waypoint*> bike_spawns;

@@ -78,7 +78,7 @@ float InterfaceScale(Vector2 screen_pixels, float dpi) {
         return 1.0f;
     }
     const float fitted = std::min(screen_pixels.x / 1280.0f, screen_pixels.y / 720.0f);
-    const float needed = kMinReferencePixelMm * dpi / kMillimetresPerInch;
+    const float needed = std::max(kMinReferencePixelMm * dpi / kMillimetresPerInch, kMinPixelsPerReferencePixel);
     const float largest = std::min(screen_pixels.x / kSmallestLayout.x, screen_pixels.y / kSmallestLayout.y) / fitted;
     return std::clamp(needed / fitted, 1.0f, std::max(1.0f, largest));
 }

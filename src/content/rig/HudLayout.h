@@ -21,10 +21,12 @@ struct GameplayRig;
 namespace hud {
 
 /// The interface size on top of fitting the 1280×720 layout into the screen: on a small, dense screen (a phone)
-/// the fitted layout would make text too small to read, so it grows until a reference pixel is at least
-/// `kMinReferencePixelMm` wide, but never so far that less than 1024×576 reference pixels remain (the smallest
-/// screen the panels are laid out for). 1 on desktop screens.
+/// or in a small window the fitted layout would make text too small to read, so it grows until a reference pixel
+/// is at least `kMinReferencePixelMm` wide and `kMinPixelsPerReferencePixel` screen pixels, but never so far that
+/// less than 1024×576 reference pixels remain (the smallest screen the panels are laid out for). 1 on desktop
+/// screens and windows of 1280×720 or more.
 inline constexpr float kMinReferencePixelMm = 0.1f;
+inline constexpr float kMinPixelsPerReferencePixel = 0.8f;
 float InterfaceScale(Vector2 screen_pixels, float dpi);
 
 /// Keeps the interface root's scale factor at `InterfaceScale` for the current screen. Hooks: Update.

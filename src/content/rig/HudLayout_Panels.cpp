@@ -140,8 +140,11 @@ void AddKeyHint(Button* button, std::string text) {
     if (button == nullptr) {
         return;
     }
-    const Vector2 corner(-button->width * 0.5f + 14.0f, button->height * 0.5f - 11.0f);
-    AddText(button->gameObject(), "key_hint", {}, corner, {26.0f, 18.0f}, 14.0f, TextAlignment::Center, kTextDim)
+    // A dark tab in the corner keeps the key readable on every button colour.
+    const float width = text.size() > 1 ? 40.0f : 24.0f;
+    const Vector2 corner(-button->width * 0.5f + width * 0.5f + 2.0f, button->height * 0.5f - 13.0f);
+    Sprite& tab = AddBox(button->gameObject(), "key_hint_tab", corner, {width, 22.0f}, Color(0.0f, 0.0f, 0.0f, 0.55f));
+    AddText(tab.gameObject(), "key_hint", {}, Vector2(0.0f), {width, 22.0f}, 17.0f, TextAlignment::Center, kTextColour)
         .SetText(std::move(text));
 }
 

@@ -1,5 +1,6 @@
 #include "content/rig/GameplayRigBuild.h"
 #include "content/rig/HudPanels.h"
+#include "content/rig/HudToggles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -14,31 +15,66 @@ const Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kLimitRed{0.80f, 0.10f, 0.10f, 1.0f};
 
+// The one component that shows the dashboard's states, on the bottom panel's content.
+HudToggles& TogglesOf(GameObject& content, const GameplayRig& rig) {
+    HudToggles* toggles = content.GetComponent<HudToggles>();
+    if (toggles == nullptr) {
+        toggles = &content.AddComponent<HudToggles>();
+        toggles->main = rig.main;
+    }
+    return *toggles;
+}
+
 void LayoutSpeedCluster(GameplayRig& rig) {
     const char* panel = "Panel_Bottom";
     GameObject* content = rig.PanelContent(panel) != nullptr ? &rig.PanelContent(panel)->gameObject() : nullptr;
     if (content == nullptr) {
         return;
     }
-    // The rev gauge fills round its dial.
+    // The rev gauge: a ring that fills clockwise from the top round a round dial with quarter marks, and the
+    // figure in its middle.
     Sprite& dial = AddBox(*content, "hud_rpm_dial", {-330.0f, 5.0f}, {126.0f, 126.0f}, kPanelStrong);
+    dial.round = true;
+    Sprite& track =
+        AddBox(dial.gameObject(), "hud_rpm_track", Vector2(0.0f), {116.0f, 116.0f}, Color(1.0f, 1.0f, 1.0f, 0.12f));
+    track.round = true;
+    Sprite* gauge_sprite = nullptr;
     if (GameObject* rpm = In(rig, panel, "rpm_img")) {
         Adopt(&dial.gameObject(), rpm, Vector2(0.0f));
         Arrange(*rpm, Vector2(0.0f), {116.0f, 116.0f});
         auto* gauge = rpm->GetComponent<Sprite>();
         gauge->fill_method = SpriteFillMethod::Radial360;
+        gauge->round = true;
         gauge->color = kButtonAccent;
         gauge->SetFillAmount(0.0f);
+        gauge_sprite = gauge;
     }
-    AddText(dial.gameObject(), "hud_rpm_caption", "hud_rpm", {0.0f, -50.0f}, {110.0f, 22.0f}, 14.0f,
+    Sprite& hub =
+        AddBox(dial.gameObject(), "hud_rpm_hub", Vector2(0.0f), {88.0f, 88.0f}, Color(0.05f, 0.06f, 0.09f, 1.0f));
+    hub.round = true;
+    const Vector2 marks[] = {{0.0f, 51.0f}, {51.0f, 0.0f}, {0.0f, -51.0f}, {-51.0f, 0.0f}};
+    for (const Vector2& mark : marks) {
+        const bool upright = mark.x == 0.0f;
+        AddBox(dial.gameObject(), "hud_rpm_mark", mark, upright ? Vector2(4.0f, 14.0f) : Vector2(14.0f, 4.0f),
+               kTextColour);
+    }
+    Label& figure =
+        AddText(hub.gameObject(), "hud_rpm_value", {}, {0.0f, 8.0f}, {84.0f, 36.0f}, kTextLarge, TextAlignment::Center);
+    figure.SetText("0%");
+    HudToggles& toggles = TogglesOf(*content, rig);
+    toggles.rpm_value = &figure;
+    toggles.rpm_gauge = gauge_sprite;
+    AddText(hub.gameObject(), "hud_rpm_caption", "hud_rpm", {0.0f, -22.0f}, {80.0f, 20.0f}, 15.0f,
             TextAlignment::Center, kTextDim);
 
     PlaceLabel(rig, panel, "val_speed", {-190.0f, 16.0f}, {150.0f, 66.0f}, kTextHuge);
     PlaceLabel(rig, panel, "unit_txt", {-190.0f, -40.0f}, {150.0f, 26.0f}, kTextSmall);
 
-    // The limit as a round-cornered road sign: red rim, white face, black figure.
+    // The limit as a round road sign: red rim, white face, black figure.
     Sprite& rim = AddBox(*content, "hud_limit_sign", {-62.0f, 10.0f}, {86.0f, 86.0f}, kLimitRed);
+    rim.round = true;
     Sprite& face = AddBox(rim.gameObject(), "hud_limit_face", Vector2(0.0f), {70.0f, 70.0f}, kWhite);
+    face.round = true;
     if (GameObject* limit = In(rig, panel, "val_limit")) {
         Adopt(&face.gameObject(), limit, Vector2(0.0f));
         Arrange(*limit, Vector2(0.0f), {68.0f, 60.0f});
@@ -70,6 +106,26 @@ void LayoutDriveButtons(GameplayRig& rig) {
     AddKeyHint(ButtonIn(rig, panel, "btn_lights"), "L");
     AddKeyHint(ButtonIn(rig, panel, "btn_horn"), "H");
     AddKeyHint(ButtonIn(rig, panel, "btn_bell"), "B");
+
+    // Each switch shows its state: lamps on the lights, horn and bell, the way the cab faces on the direction.
+    if (GameObject* content = rig.PanelContent(panel) != nullptr ? &rig.PanelContent(panel)->gameObject() : nullptr) {
+        HudToggles& toggles = TogglesOf(*content, rig);
+        toggles.lights = ButtonIn(rig, panel, "btn_lights");
+        toggles.horn = ButtonIn(rig, panel, "btn_horn");
+        toggles.bell = ButtonIn(rig, panel, "btn_bell");
+        toggles.direction = ButtonIn(rig, panel, "btn_dirchanger");
+        if (Button* lights = toggles.lights.Get()) {
+            toggles.lights_lamp = HudToggles::AddLamp(*lights);
+            toggles.lights_state = &AddText(lights->gameObject(), "hud_lights_state", "hud_off", {0.0f, -28.0f},
+                                            {80.0f, 20.0f}, 15.0f, TextAlignment::Center, kTextDim);
+        }
+        if (Button* horn = toggles.horn.Get()) {
+            toggles.horn_lamp = HudToggles::AddLamp(*horn);
+        }
+        if (Button* bell = toggles.bell.Get()) {
+            toggles.bell_lamp = HudToggles::AddLamp(*bell);
+        }
+    }
 
     // Which way the cab faces, above the switch; the session shows one of the two.
     const std::pair<const char*, const char*> directions[] = {{"dir_forward", "hud_forward"},

@@ -87,6 +87,7 @@ GameplayWorld GameplayWorldOf(const RailSceneObjects& rail, const RoadSceneObjec
     gameplay.guide_line_tutorial = rail.guide_line_tutorial;
     gameplay.nav_surface = rail.nav_surface;
     gameplay.world_half_extent = world.rail.world_half_extent;
+    gameplay.line_length = world.rail.main_line_length;
     gameplay.car_spawns = roads.car_spawns;
     gameplay.bike_spawns = roads.bike_spawns;
     for (const Building& building : world.cities.buildings) {

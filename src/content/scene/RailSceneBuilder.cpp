@@ -71,6 +71,7 @@ void BuildStations(const RailDescription& rail, Transform& parent, RailSceneObje
         GameObject& building = Place(desc.name, desc.building, &parent);
         auto& station = building.AddComponent<TrainStation>();
         station.id = desc.city_id;
+        station.line_position = desc.job_chainage;
         auto point = [&](const char* name, const RailPose& pose) {
             return &Place(name, pose, &building.transform()).transform();
         };

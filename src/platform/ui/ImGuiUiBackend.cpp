@@ -221,7 +221,11 @@ bool ImGuiUiBackend::BuildAtlas(std::string& error) {
     const ImFont* added = atlas.AddFontFromMemoryTTF(font.data(), font.size(), baked_pixels_, &font_config,
                                                      reinterpret_cast<const ImWchar*>(ranges_.data()));
     static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
-    const bool built = added != nullptr && atlas.Build();
+    // Small text drawn from the large bake loses its thin horizontal strokes (the bar of a T falls between the
+    // texels the screen samples), so captions get a bake of their own near their size.
+    const ImFont* small = atlas.AddFontFromMemoryTTF(font.data(), font.size(), kSmallTextPixels, &font_config,
+                                                     reinterpret_cast<const ImWchar*>(ranges_.data()));
+    const bool built = added != nullptr && small != nullptr && atlas.Build();
     DetachFontData(atlas, font.data());
     if (!built) {
         error = "cannot build the interface font from " + config_.font_file.string();
@@ -309,8 +313,9 @@ void ImGuiUiBackend::Draw(const std::vector<UiDrawItem>& items) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    ImGuiWidgetPainter painter(list, *io.Fonts->Fonts[0], static_cast<float>(drawable_height), pixels_per_unit,
-                               text_scale_, sprite_resolver_);
+    ImFont& small_font = io.Fonts->Fonts.size() > 1 ? *io.Fonts->Fonts[1] : *io.Fonts->Fonts[0];
+    ImGuiWidgetPainter painter(list, *io.Fonts->Fonts[0], small_font, static_cast<float>(drawable_height),
+                               pixels_per_unit, text_scale_, sprite_resolver_);
     for (const UiDrawItem& item : items) {
         painter.Paint(item);
     }

@@ -85,6 +85,8 @@ private:
     UiGlyphSet glyphs_;
     std::vector<std::uint16_t> ranges_;
     float baked_pixels_ = 0.0f;
+    /// The size of the second bake, which text up to `kSmallTextLargest` pixels is drawn from.
+    static constexpr float kSmallTextPixels = 20.0f;
     std::size_t baked_glyphs_ = 0;
     float text_scale_ = 1.0f;
     int atlas_builds_ = 0;

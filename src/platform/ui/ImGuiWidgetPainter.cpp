@@ -38,11 +38,11 @@ const std::vector<Vector2> kWhole = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {
 
 } // namespace
 
-ImGuiWidgetPainter::ImGuiWidgetPainter(ImDrawList& list, ImFont& font, float screen_height_pixels,
+ImGuiWidgetPainter::ImGuiWidgetPainter(ImDrawList& list, ImFont& font, ImFont& small_font, float screen_height_pixels,
                                        float pixels_per_unit, float text_scale,
                                        const ImGuiUiBackend::SpriteResolver& resolver)
-    : list_(list), font_(font), screen_height_(screen_height_pixels), pixels_per_unit_(pixels_per_unit),
-      text_scale_(text_scale), resolver_(resolver) {}
+    : list_(list), font_(font), small_font_(small_font), screen_height_(screen_height_pixels),
+      pixels_per_unit_(pixels_per_unit), text_scale_(text_scale), resolver_(resolver) {}
 
 ImVec2 ImGuiWidgetPainter::ToGui(Vector2 pixels) const {
     return ImVec2(pixels.x / pixels_per_unit_, (screen_height_ - pixels.y) / pixels_per_unit_);
@@ -105,8 +105,9 @@ void ImGuiWidgetPainter::PaintSprite(const Sprite& sprite, const UiDrawItem& ite
             alpha *= 0.5f;
         }
     }
-    Fan(sprite_fill::Polygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount()), item.rect,
-        ImageOf(sprite.sprite_name), ToGuiColour(colour, alpha));
+    Fan(sprite.round ? sprite_fill::RoundPolygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount())
+                     : sprite_fill::Polygon(sprite.fill_method, sprite.fill_invert, sprite.fillAmount()),
+        item.rect, ImageOf(sprite.sprite_name), ToGuiColour(colour, alpha));
 }
 
 void ImGuiWidgetPainter::PaintBar(const ProgressBar& bar, const UiDrawItem& item) {
@@ -141,10 +142,11 @@ void ImGuiWidgetPainter::PaintLabel(const Label& label, const UiDrawItem& item) 
         return;
     }
     const float size = label.font_size * item.scale * text_scale_ / pixels_per_unit_;
+    ImFont& font = size * pixels_per_unit_ <= kSmallTextLargest ? small_font_ : font_;
     const ImU32 colour = ToGuiColour(label.color, item.alpha);
     const ImVec2 top_left = ToGui(Vector2(item.rect.min.x, item.rect.max.y));
     const ImVec2 bottom_right = ToGui(Vector2(item.rect.max.x, item.rect.min.y));
-    const float block_height = font_.CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
+    const float block_height = font.CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
 
     // Each line is aligned on its own; the block is centred vertically in the rectangle.
     float y = (top_left.y + bottom_right.y - block_height) * 0.5f;
@@ -156,14 +158,14 @@ void ImGuiWidgetPainter::PaintLabel(const Label& label, const UiDrawItem& item) 
         }
         const char* begin = text.data() + start;
         const char* finish = text.data() + end;
-        const float width = font_.CalcTextSizeA(size, FLT_MAX, 0.0f, begin, finish).x;
+        const float width = font.CalcTextSizeA(size, FLT_MAX, 0.0f, begin, finish).x;
         float x = top_left.x;
         if (label.alignment == TextAlignment::Center) {
             x = (top_left.x + bottom_right.x - width) * 0.5f;
         } else if (label.alignment == TextAlignment::Right) {
             x = bottom_right.x - width;
         }
-        list_.AddText(&font_, size, ImVec2(x, y), colour, begin, finish);
+        list_.AddText(&font, size, ImVec2(x, y), colour, begin, finish);
         y += size;
         start = end + 1;
     }

@@ -20,8 +20,10 @@ class TextureWidget;
 /// into the GUI's coordinates (top-left origin, in window units of `pixels_per_unit` pixels).
 class ImGuiWidgetPainter {
 public:
-    ImGuiWidgetPainter(ImDrawList& list, ImFont& font, float screen_height_pixels, float pixels_per_unit,
-                       float text_scale, const ImGuiUiBackend::SpriteResolver& resolver);
+    /// `small_font` is the bake text up to `kSmallTextLargest` screen pixels is drawn from.
+    ImGuiWidgetPainter(ImDrawList& list, ImFont& font, ImFont& small_font, float screen_height_pixels,
+                       float pixels_per_unit, float text_scale, const ImGuiUiBackend::SpriteResolver& resolver);
+    static constexpr float kSmallTextLargest = 26.0f;
 
     void Paint(const UiDrawItem& item);
 
@@ -43,6 +45,7 @@ private:
 
     ImDrawList& list_;
     ImFont& font_;
+    ImFont& small_font_;
     float screen_height_;
     float pixels_per_unit_;
     float text_scale_;

@@ -19,6 +19,8 @@ public:
     SpriteFillMethod fill_method = SpriteFillMethod::Horizontal;
     /// Fills from the other end (right or top; counter-clockwise for radial fills).
     bool fill_invert = false;
+    /// Drawn as the disc inscribed in its rectangle (a dial, a road sign); a radial fill sweeps the disc.
+    bool round = false;
 
     float fillAmount() const { return fill_amount_; }
     /// Clamped to 0..1; 1 shows the whole image.

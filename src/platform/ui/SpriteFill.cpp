@@ -106,4 +106,22 @@ std::vector<Vector2> Polygon(SpriteFillMethod method, bool invert, float amount)
     return polygon;
 }
 
+std::vector<Vector2> RoundPolygon(SpriteFillMethod method, bool invert, float amount) {
+    constexpr int kSegments = 48;
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0.0f) {
+        return {};
+    }
+    const bool swept = method == SpriteFillMethod::Radial360 && amount < 1.0f;
+    const float total = 2.0f * kPi * (swept ? amount : 1.0f);
+    const float direction = invert ? 1.0f : -1.0f;
+    const int steps = std::max(1, static_cast<int>(std::ceil(kSegments * total / (2.0f * kPi))));
+    std::vector<Vector2> polygon{{0.5f, 0.5f}};
+    for (int i = 0; i <= steps; ++i) {
+        const float angle = kPi * 0.5f + direction * total * static_cast<float>(i) / static_cast<float>(steps);
+        polygon.emplace_back(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle));
+    }
+    return polygon;
+}
+
 } // namespace rh::sprite_fill

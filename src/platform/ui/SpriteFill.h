@@ -16,6 +16,9 @@ namespace sprite_fill {
 
 /// Empty for an amount of 0; the whole square for 1.
 std::vector<Vector2> Polygon(SpriteFillMethod method, bool invert, float amount);
+/// The same for a round sprite: the inscribed disc, swept from the top for Radial360 as `Polygon` sweeps the
+/// square; other methods show the whole disc once the amount is above 0.
+std::vector<Vector2> RoundPolygon(SpriteFillMethod method, bool invert, float amount);
 
 } // namespace sprite_fill
 

@@ -31,7 +31,9 @@ TEST(HudLayout, InterfaceGrowsOnDenseSmallScreensWithinTheLaidOutMinimum) {
         {"desktop 1280x720", {1280.0f, 720.0f}, 96.0f, 1.0f, 1.0f},
         {"desktop 1920x1080", {1920.0f, 1080.0f}, 96.0f, 1.0f, 1.0f},
         {"6-inch phone", {2340.0f, 1080.0f}, 450.0f, 1.1f, 1.25f},
-        {"phone-sized window", {640.0f, 300.0f}, 96.0f, 1.0f, 1.0f},
+        {"phone-sized window, grown to the laid-out minimum", {640.0f, 300.0f}, 96.0f, 1.249f, 1.251f},
+        {"small window", {640.0f, 360.0f}, 96.0f, 1.249f, 1.251f},
+        {"window a little under the layout", {1152.0f, 648.0f}, 96.0f, 1.0f, 1.12f},
         {"no screen yet", {0.0f, 0.0f}, 0.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {

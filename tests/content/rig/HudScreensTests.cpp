@@ -4,6 +4,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/LsanSuppressions.h"
 #include "platform/render/XvfbDisplay.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 #include "railway/Path_choose.h"
 #include "session/InputController.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -184,6 +187,101 @@ TEST(HudScreens, PlayingThroughThePanelsShowsEachOnScreen) {
             EXPECT_GT(DifferingShare(a->second, b->second), 0.02) << a->first << " and " << b->first << " look alike";
         }
     }
+}
+
+// The capital T of the interface font keeps its bar at the caption size: "Time left" must not read "Iime left".
+TEST(HudScreens, TheCapitalTKeepsItsTop) {
+    if (!SharedDisplay().ok()) {
+        GTEST_SKIP() << "no X server for render tests: " << SharedDisplay().reason();
+    }
+    test::UseGlLeakSuppressions();
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    std::string error;
+    std::unique_ptr<Presentation> presentation =
+        Presentation::Open({.width = 1280, .height = 720, .resizable = false, .lang_dir = {}}, error);
+    if (!presentation) {
+        GTEST_SKIP() << "no window: " << error;
+    }
+    TestScene scene;
+    test::TestLayout layout(scene);
+    ASSERT_TRUE(presentation->Attach(scene.engine(), error)) << error;
+    WindowedSession session(layout, std::move(presentation));
+    session.Frames(110);
+    const GameObject* caption = layout.Object("hud_caption_time_txt");
+    ASSERT_NE(caption, nullptr);
+    const auto* label = caption->GetComponent<Label>();
+    ASSERT_EQ(label->text().substr(0, 1), "T");
+    test::TempDir dir;
+    const Shot shot = session.Screenshot(dir / "t.png");
+    ASSERT_EQ(shot.width, 1280);
+
+    // Screen rectangles have y up; the picture's rows run down. The light text stands on a dark cell.
+    const UiRect rect = label->ScreenRect();
+    const int x0 = static_cast<int>(rect.min.x);
+    const int x1 = static_cast<int>(rect.max.x);
+    const int y0 = shot.height - static_cast<int>(rect.max.y);
+    const int y1 = shot.height - static_cast<int>(rect.min.y);
+    const auto red = [&](int x, int y) { return shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3]; };
+    // Lit: a quarter of the way from the cell to the text's brightest pixel, as thin strokes are smoothed over two
+    // rows.
+    int brightest = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            brightest = std::max(brightest, static_cast<int>(red(x, y)));
+        }
+    }
+    const int threshold = red(x0, y0) + (brightest - red(x0, y0)) / 4;
+    const auto lit = [&](int x, int y) { return red(x, y) > threshold; };
+    const auto column_lit = [&](int x) {
+        for (int y = y0; y < y1; ++y) {
+            if (lit(x, y)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The T is the first glyph: the lit columns from the left up to the first dark one.
+    int left = x0;
+    while (left < x1 && !column_lit(left)) {
+        ++left;
+    }
+    int right = left;
+    while (right + 1 < x1 && column_lit(right + 1)) {
+        ++right;
+    }
+    ASSERT_LT(left, x1) << "no text drawn";
+    int top = y1;
+    int bottom = y0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (lit(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    std::string picture;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            picture += lit(x, y) ? '#' : '.';
+        }
+        picture += '\n';
+    }
+    EXPECT_GE(height, 8) << "a caption's capital is 8 pixels or more at 1280x720";
+    EXPECT_GE(width, height / 2) << "the first glyph is as wide as a T, not a stem:\n" << picture;
+    // The bar: across the glyph in its top rows.
+    int widest = 0;
+    for (int y = top; y <= top + 1; ++y) {
+        int run = 0;
+        for (int x = left; x <= right; ++x) {
+            run = lit(x, y) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    EXPECT_GE(widest, width - 1) << "the top of the T spans " << widest << " of its " << width << " pixels:\n"
+                                 << picture;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "content/rig/HudTexts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
+#include "session/Job.h"
 #include "session/MainGameplay.h"
 #include "session/UIJob.h"
 #include "store/Level.h"
@@ -40,6 +41,23 @@ TEST(HudTexts, EveryLanguageHasEveryEnglishText) {
     }
 }
 
+// Each language names every city in its own words; none shows the built-in short names, which are the ids'
+// stand-ins for the code that compares them.
+TEST(HudTexts, EveryCityHasItsNameInEveryLanguage) {
+    for (const std::string& language : hud::EmbeddedLanguages()) {
+        const nlohmann::json table = Table(language);
+        std::set<std::string> names;
+        for (int city = 0; city < 8; ++city) {
+            const std::string key = "city_" + std::to_string(city);
+            ASSERT_TRUE(table.contains(key)) << language << " lacks " << key;
+            const std::string name = table[key].get<std::string>();
+            EXPECT_NE(name, MainGameplay::GetShortMapName(std::to_string(city))) << language << " " << key;
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), 8u) << language << ": two cities share a name";
+    }
+}
+
 // Every text the built interface asks for by key exists, so no label shows a bare key.
 TEST(HudTexts, EveryKeyTheInterfaceUsesHasAnEnglishText) {
     TestScene scene;
@@ -68,6 +86,11 @@ TEST(HudTexts, TheStoredLanguageIsShownFromTheStart) {
     layout.Main().PointTrainStation(true, 0);
     const UIJob& row = *layout.Main().ui_jobs[0];
     EXPECT_TRUE(row.job_cargo->text() == "Merci" || row.job_cargo->text() == "Passeggeri") << row.job_cargo->text();
+    const Job& job = *row.job;
+    EXPECT_EQ(row.dest_city->text(), Table("Italian")["city_" + std::to_string(job.dest_station_id)]);
+    Localization::SetLanguage("Spanish");
+    layout.Main().PointTrainStation(true, 0);
+    EXPECT_EQ(row.dest_city->text(), Table("Spanish")["city_" + std::to_string(job.dest_station_id)]);
     bool found = false;
     for (const Label* label : layout.Object("UI")->GetComponentsInChildren<Label>(true)) {
         found = found || (label->key() == "hud_paused" && label->text() == "Pausa");

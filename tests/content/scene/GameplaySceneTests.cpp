@@ -42,6 +42,7 @@
 #include "session/MainGameplay.h"
 #include "session/ShowroomTrain.h"
 #include "session/TrainStation.h"
+#include "session/UIJob.h"
 #include "store/Level.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
@@ -57,6 +58,7 @@
 #include "train/TrainController.h"
 #include "train/Vagoane.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,6 +331,26 @@ TEST_F(GameplaySceneTest, FullPowerFromTheStartReachesCityZerosJobPoint) {
     }
     EXPECT_EQ(entered, expected);
     EXPECT_NE(std::find(expected.begin(), expected.end(), "Checkpoint0"), expected.end());
+}
+
+// A job's distance is the track the train drives: from the origin's job point on round the line to the
+// destination's, in metres, and the row shows it in the chosen unit.
+TEST_F(GameplaySceneTest, JobRowsShowTheTrackLengthToTheDestination) {
+    GameplayRig rig = Build();
+    MainGameplay& main = *rig.main;
+    const RailDescription& rail = world_->rail;
+    ASSERT_GT(main.line_length, 0.0f);
+    for (int origin : {0, 5}) {
+        main.PointTrainStation(true, origin);
+        for (const Ref<UIJob>& row : main.ui_jobs) {
+            const Job& job = *row->job;
+            float ahead = rail.stations[static_cast<std::size_t>(job.dest_station_id)].job_chainage -
+                          rail.stations[static_cast<std::size_t>(origin)].job_chainage;
+            ahead += ahead < 0.0f ? rail.main_line_length : 0.0f;
+            EXPECT_NEAR(job.distance, ahead, 1.0f) << origin << " to " << job.dest_station_id;
+            EXPECT_EQ(row->distance->text(), fmt::format("{:.1f} km", ahead / 1000.0f));
+        }
+    }
 }
 
 // At a loop's split the game asks; the right way runs the train round the loop and back onto the main line.
