@@ -20,5 +20,7 @@ Widget& AddWidget(GameObject& object, float width, float height);
 void BuildCamera(GameplayRig& rig, const GameplayWorld& world);
 void BuildInterface(GameplayRig& rig);
 void BuildSounds(GameplayRig& rig);
+/// The sky's moving parts and the storm's lightning around the main camera, and the desktop cursor rule.
+void BuildWeatherEffects(GameplayRig& rig);
 
 } // namespace rh::rig

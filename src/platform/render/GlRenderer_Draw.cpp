@@ -164,6 +164,7 @@ void GlRenderer::Impl::SetCommonUniforms(const Program& program, const View& vie
     const bool fog = view.camera == nullptr || view.camera->allowFog;
     const Vector3 fog_range = fog ? l.fog : Vector3(0.0f);
     glUniform3fv(program.fog, 1, glm::value_ptr(fog_range));
+    glUniform3fv(program.weather, 1, glm::value_ptr(l.weather));
     glUniform1i(program.texture, 0);
     glUniform1i(program.shadow_map, 1);
     glUniform1i(program.shadow_on, shadows ? 1 : 0);
