@@ -214,6 +214,7 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteProgram(impl_->sky_programs.sky);
     glDeleteProgram(impl_->sky_programs.sky_clouds);
+    glDeleteProgram(impl_->sky_programs.sky_vertex);
     glDeleteProgram(impl_->sky_programs.precipitation);
 }
 

@@ -192,11 +192,11 @@ struct Lighting {
 /// The sky's and the falling weather's programs, compiled on first use, and their uniforms.
 struct SkyPrograms {
     bool tried = false;
-    GLuint sky = 0, sky_clouds = 0, precipitation = 0;
+    GLuint sky = 0, sky_clouds = 0, sky_vertex = 0, precipitation = 0;
     struct Sky {
         GLint inverse_view_proj = -1, camera_pos = -1, horizon = -1, zenith = -1, sun_dir = -1, sun_disc = -1,
               glow = -1, flash = -1, clouds = -1, cloud_color = -1;
-    } plain, cloudy;
+    } plain, cloudy, per_vertex;
     GLint view_proj = -1, camera_pos = -1, camera_right = -1, time = -1, fall = -1, box = -1, wind = -1, color = -1;
 };
 

@@ -167,7 +167,8 @@ void GlRenderer::Impl::SetCommonUniforms(const Program& program, const View& vie
     glUniform3fv(program.weather, 1, glm::value_ptr(l.weather));
     glUniform1i(program.texture, 0);
     glUniform1i(program.shadow_map, 1);
-    glUniform1i(program.shadow_on, shadows ? 1 : 0);
+    // 1: one filtered tap; 2: the softer four-tap edge of the best preset.
+    glUniform1i(program.shadow_on, shadows ? (QualitySettings::GetQualityLevel() >= 4 ? 2 : 1) : 0);
     glUniform1i(program.projector_count, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow.depth : 0);

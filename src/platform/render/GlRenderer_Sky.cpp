@@ -52,9 +52,11 @@ void GlRenderer::Impl::CompileSkyPrograms() {
     const auto& sources = SkyShaderSources();
     p.sky = CompileOrLog(sources[0], gles);
     p.sky_clouds = CompileOrLog(sources[1], gles);
-    p.precipitation = CompileOrLog(sources[2], gles);
+    p.sky_vertex = CompileOrLog(sources[2], gles);
+    p.precipitation = CompileOrLog(sources[3], gles);
     p.plain = LookupSky(p.sky);
     p.cloudy = LookupSky(p.sky_clouds);
+    p.per_vertex = LookupSky(p.sky_vertex);
     const GLuint rain = p.precipitation;
     p.view_proj = glGetUniformLocation(rain, "u_view_proj");
     p.camera_pos = glGetUniformLocation(rain, "u_camera_pos");
@@ -79,13 +81,17 @@ void GlRenderer::Impl::DrawSky(const View& view) {
     if (!sky_programs.tried) {
         CompileSkyPrograms();
     }
-    // Clouds from the middle preset up; below it the sky is the gradient and the sun only.
-    const bool clouds = QualitySettings::GetQualityLevel() >= 2 && lighting.cloud_cover > 0.0f;
-    const GLuint program = clouds ? sky_programs.sky_clouds : sky_programs.sky;
+    // Clouds and the sun's disc from the middle preset up; below it the gradient and the sun's halo, worked out
+    // per vertex of a coarse grid.
+    const int quality = QualitySettings::GetQualityLevel();
+    const bool per_vertex = quality < 2;
+    const bool clouds = !per_vertex && lighting.cloud_cover > 0.0f;
+    const SkyPrograms& p = sky_programs;
+    const GLuint program = per_vertex ? p.sky_vertex : (clouds ? p.sky_clouds : p.sky);
     if (program == 0) {
         return;
     }
-    const SkyPrograms::Sky& u = clouds ? sky_programs.cloudy : sky_programs.plain;
+    const SkyPrograms::Sky& u = per_vertex ? p.per_vertex : (clouds ? p.cloudy : p.plain);
     const Lighting& l = lighting;
     glUseProgram(program);
     const Matrix4 inverse = glm::inverse(view.view_proj);
@@ -105,8 +111,9 @@ void GlRenderer::Impl::DrawSky(const View& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    constexpr GLsizei kGridVertices = 8 * 8 * 6;
     glBindVertexArray(empty_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, per_vertex ? kGridVertices : 3);
     glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

@@ -135,6 +135,10 @@ const std::string kLitFragment = std::string(kFogRule) + R"(
 uniform vec4 u_fog_color;
 uniform vec3 u_weather; // wet, snow, night: 0..1
 vec3 WindowGlow(vec3 texel) {
+    // By day every pixel skips the test.
+    if (u_weather.z <= 0.0) {
+        return vec3(0.0);
+    }
     return texel * (step(0.8, texel.r) * step(texel.b, 0.62) * 0.9 * u_weather.z);
 }
 in vec4 v_color;
@@ -171,7 +175,11 @@ float SunVisibility() {
         return 1.0;
     }
     p.z -= 0.002;
-    // Four taps a texel apart, each filtered by the hardware compare: a soft edge for the price of four reads.
+    if (u_shadow_on == 1) {
+        return texture(u_shadow_map, p);
+    }
+    // The best preset takes four taps a texel apart, each filtered by the hardware compare: a softer edge for the
+    // price of four reads.
     vec2 texel = vec2(1.0) / vec2(textureSize(u_shadow_map, 0));
     float sum = texture(u_shadow_map, p + vec3(-0.5 * texel.x, -0.5 * texel.y, 0.0));
     sum += texture(u_shadow_map, p + vec3(0.5 * texel.x, -0.5 * texel.y, 0.0));
@@ -303,32 +311,63 @@ void main() {
 
 // The sky behind everything: one screen triangle at the far plane, drawn after the solid world so only the pixels
 // nothing covered pay for it. The ray to each corner's far point is interpolated; each pixel normalises it.
-constexpr const char* kSkyVertex = R"(
+// The colours of the sky in a direction: horizon to zenith and the halo around the sun.
+constexpr const char* kSkyGradient = R"(
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_sun_dir;
+uniform vec3 u_glow;      // colour times strength of the halo around the sun
+uniform float u_flash;
+vec3 SkyGradient(vec3 d, float towards_sun) {
+    vec3 color = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
+    float t2 = towards_sun * towards_sun;
+    float t4 = t2 * t2;
+    float t16 = t4 * t4 * t4 * t4;
+    return color + u_glow * (t4 * 0.25 + t16 * t16 * t16 * t16);
+}
+)";
+
+const std::string kSkyVertex = std::string(kSkyGradient) + R"(
 uniform mat4 u_inverse_view_proj;
 uniform vec3 u_camera_pos;
+#ifdef PER_VERTEX
+out vec3 v_color;
+#else
 out vec3 v_ray;
+#endif
 void main() {
+#ifdef PER_VERTEX
+    // The fast presets work the colours out on an 8 x 8 grid over the screen and let the rasteriser blend them:
+    // each pixel only writes what it is handed.
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    vec2 offsets[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vec2 at = (vec2(float(cell - (cell / 8) * 8), float(cell / 8)) + offsets[corner]) / 8.0 * 2.0 - 1.0;
+    vec4 far_point = u_inverse_view_proj * vec4(at, 1.0, 1.0);
+    vec3 d = normalize(far_point.xyz / far_point.w - u_camera_pos);
+    v_color = SkyGradient(d, max(dot(d, -u_sun_dir), 0.0)) + vec3(u_flash);
+    gl_Position = vec4(at, 1.0, 1.0);
+#else
     vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
     vec4 far_point = u_inverse_view_proj * vec4(corner, 1.0, 1.0);
     v_ray = far_point.xyz / far_point.w - u_camera_pos;
     gl_Position = vec4(corner, 1.0, 1.0);
+#endif
 }
 )";
 
 // Horizon to zenith, the sun's disc and its glow; with CLOUDS a layer of drifting value noise whose cover the
 // weather sets. A lightning flash lifts the whole sky.
-constexpr const char* kSkyFragment = R"(
-uniform vec3 u_horizon;
-uniform vec3 u_zenith;
-uniform vec3 u_sun_dir;
+const std::string kSkyFragment = std::string(kSkyGradient) + R"(
 uniform vec3 u_sun_disc;
-uniform vec3 u_glow;      // colour times strength of the halo around the sun
-uniform float u_flash;
 #ifdef CLOUDS
 uniform vec4 u_clouds;    // cover 0..1, drift x, drift z, size scale
 uniform vec3 u_cloud_color;
+// Arithmetic only: a sine per lookup is dear on a software rasteriser.
 float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
 }
 float Noise(vec2 p) {
     vec2 i = floor(p);
@@ -337,19 +376,24 @@ float Noise(vec2 p) {
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 #endif
+#ifdef PER_VERTEX
+in vec3 v_color;
+#else
 in vec3 v_ray;
+#endif
 layout(location = 0) out vec4 o_color;
 void main() {
+#ifdef PER_VERTEX
+    o_color = vec4(v_color, 1.0);
+#else
     vec3 d = normalize(v_ray);
-    float up = clamp(d.y, 0.0, 1.0);
-    vec3 color = mix(u_horizon, u_zenith, sqrt(up));
     float towards_sun = max(dot(d, -u_sun_dir), 0.0);
-    color += u_glow * (towards_sun * towards_sun * towards_sun * towards_sun * 0.25 + pow(towards_sun, 64.0));
+    vec3 color = SkyGradient(d, towards_sun);
 #ifdef CLOUDS
     if (d.y > 0.0 && u_clouds.x > 0.0) {
         // Projected on a flat layer overhead, so clouds crowd together towards the horizon.
         vec2 p = d.xz / (d.y + 0.12) * u_clouds.w + u_clouds.yz;
-        float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+        float n = Noise(p) * 0.65 + Noise(p * 2.7 + 7.1) * 0.35;
         float cloud = smoothstep(1.0 - u_clouds.x, 1.25 - u_clouds.x * 0.6, n) * smoothstep(0.0, 0.12, d.y);
         vec3 lit = u_cloud_color * (0.85 + 0.3 * n) + u_glow * 0.15 * towards_sun;
         color = mix(color, lit, cloud * 0.92);
@@ -358,6 +402,7 @@ void main() {
 #endif
     color += u_sun_disc * smoothstep(0.9993, 0.9997, towards_sun);
     o_color = vec4(color + vec3(u_flash), 1.0);
+#endif
 }
 )";
 
@@ -445,8 +490,9 @@ const std::vector<ShaderSource>& ShaderSources() {
 
 const std::vector<ShaderSource>& SkyShaderSources() {
     static const std::vector<ShaderSource> sources = {
-        {"sky", kSkyVertex, kSkyFragment, ""},
-        {"sky_clouds", kSkyVertex, kSkyFragment, "#define CLOUDS\n"},
+        {"sky", kSkyVertex.c_str(), kSkyFragment.c_str(), ""},
+        {"sky_clouds", kSkyVertex.c_str(), kSkyFragment.c_str(), "#define CLOUDS\n"},
+        {"sky_vertex", kSkyVertex.c_str(), kSkyFragment.c_str(), "#define PER_VERTEX\n"},
         {"precipitation", kPrecipitationVertex, kPrecipitationFragment, ""},
     };
     return sources;
