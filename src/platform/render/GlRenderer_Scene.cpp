@@ -91,7 +91,7 @@ void ComputeSky(Lighting& l, const WeatherSystem* weather) {
     }
     const WeatherProfile& profile = weather->profile();
     // A clear day keeps a few small clouds so the sky has depth.
-    l.cloud_cover = 0.12f + 0.88f * profile.cloud_cover;
+    l.cloud_cover = 0.3f + 0.7f * profile.cloud_cover;
     const float brightness = (horizon.x + horizon.y + horizon.z) / 3.0f;
     l.cloud_color =
         Vector3(std::min(1.0f, brightness * 1.25f + 0.1f)) * (1.0f - 0.45f * profile.rain) + l.sun_glow * 0.3f;
@@ -108,7 +108,7 @@ void ComputeSky(Lighting& l, const WeatherSystem* weather) {
         }
     }
     // The device range's smaller cloud layer shows more, smaller clouds.
-    l.cloud_size = 0.18f / scale;
+    l.cloud_size = 0.45f / scale;
     l.cloud_drift = Vector2(std::cos(yaw), std::sin(yaw)) * scroll * 0.02f;
     l.flash = weather->LightningFlash() * 0.6f;
     // Lamps come on as the sun goes down, fully once it is 6 degrees below the horizon.
