@@ -357,6 +357,7 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     BuildPauseMenu(rig, pause_menu, achievements);
     BuildIntro(rig, world, cinematic, *camera_object->GetComponent<Camera>());
     BuildMinimap(rig, world, minimap);
+    BuildWeatherEffects(rig);
 
     auto& messages = popup.AddComponent<Popup>();
     messages.popup = &Place(rig, "popup_label", {}, &rig.Object("UI")->transform()).AddComponent<Label>();

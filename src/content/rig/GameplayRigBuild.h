@@ -23,5 +23,7 @@ void BuildInterface(GameplayRig& rig);
 void BuildSounds(GameplayRig& rig);
 /// The route to the job's next place on the maps, its length, and the branch hint at a branch question.
 void BuildRouteGuide(GameplayRig& rig, GameObject& minimap, Minimap& map);
+/// The sky's moving parts and the storm's lightning around the main camera, and the desktop cursor rule.
+void BuildWeatherEffects(GameplayRig& rig);
 
 } // namespace rh::rig

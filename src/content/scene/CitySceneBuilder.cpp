@@ -85,7 +85,8 @@ void BuildStreetLights(const CityDescription& cities, ChunkedMesh& street) {
     MeshData lamp = scene_mesh::Pole(6.5f, 0.18f, Color(0.35f, 0.37f, 0.4f));
     MeshData arm = scene_mesh::BaseBox(Vector3(0.12f, 0.12f, 1.6f), Color(0.35f, 0.37f, 0.4f));
     lamp.Append(arm, Vector3(0.0f, 6.4f, 0.8f));
-    lamp.Append(scene_mesh::BaseBox(Vector3(0.4f, 0.15f, 0.6f), Color(1.0f, 0.95f, 0.75f)), Vector3(0.0f, 6.25f, 1.5f));
+    // The lamp head is brighter than white: the renderer lights it up after dark.
+    lamp.Append(scene_mesh::BaseBox(Vector3(0.4f, 0.15f, 0.6f), Color(1.5f, 1.4f, 1.1f)), Vector3(0.0f, 6.25f, 1.5f));
     for (const StreetLight& light : cities.street_lights) {
         street.Add(lamp, light.position, light.yaw_degrees);
     }

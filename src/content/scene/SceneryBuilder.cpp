@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
@@ -44,6 +45,38 @@ Color Mix(const Color& a, const Color& b, float t) {
     return Color::Lerp(a, b, t);
 }
 
+// Smooth value noise in 0..1 over the ground plane, one cell per `cell` metres; the same at every run.
+float GroundNoise(float x, float z, float cell) {
+    const auto hash = [](int ix, int iz) {
+        std::uint32_t h = static_cast<std::uint32_t>(ix) * 374761393u + static_cast<std::uint32_t>(iz) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+    };
+    const float fx = x / cell, fz = z / cell;
+    const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    const float sx = tx * tx * (3.0f - 2.0f * tx), sz = tz * tz * (3.0f - 2.0f * tz);
+    const float top = hash(ix, iz) + (hash(ix + 1, iz) - hash(ix, iz)) * sx;
+    const float bottom = hash(ix, iz + 1) + (hash(ix + 1, iz + 1) - hash(ix, iz + 1)) * sx;
+    return top + (bottom - top) * sz;
+}
+
+// Breaks a kind's one colour up: broad patches of paler and darker ground, and on open grass the odd field of
+// ripe crop or fresh green, so no stretch of ground is one flat colour.
+Color Varied(const Color& base, float x, float z, float grass) {
+    const float patch = GroundNoise(x, z, 41.0f) * 0.65f + GroundNoise(x, z, 9.0f) * 0.35f;
+    const float shade = 0.8f + 0.4f * patch;
+    Color varied(base.r * shade, base.g * shade, base.b * shade, 1.0f);
+    const float field = GroundNoise(x + 5000.0f, z - 3000.0f, 90.0f);
+    if (grass > 0.0f && field > 0.62f) {
+        const float t = std::min((field - 0.62f) * 8.0f, 1.0f) * grass;
+        const Color crop = GroundNoise(x - 900.0f, z + 700.0f, 150.0f) > 0.5f ? Color(0.72f, 0.66f, 0.32f)
+                                                                              : Color(0.36f, 0.62f, 0.22f);
+        varied = Mix(varied, crop, t * 0.85f);
+    }
+    return varied;
+}
+
 /// Ground colours blend between neighbouring tiles' kinds (by the tile centres around each vertex), then turn to
 /// rock on steep slopes and to snow high up in the snow and the mountains.
 class GroundPalette {
@@ -65,7 +98,7 @@ public:
         const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
         const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
         Color sum(0, 0, 0, 0);
-        float snow = 0.0f, weight = 0.0f, low = 0.0f;
+        float snow = 0.0f, weight = 0.0f, low = 0.0f, grass = 0.0f;
         for (int dz = 0; dz <= 1; ++dz) {
             for (int dx = 0; dx <= 1; ++dx) {
                 const auto found = kinds_.find({ix + dx, iz + dz});
@@ -79,12 +112,14 @@ public:
                     w * (found->second == SceneryKind::Snow ? 1.0f
                                                             : (found->second == SceneryKind::Mountain ? 0.4f : 0.0f));
                 low += w * lows_.at(found->first);
+                grass += found->second == SceneryKind::Open ? w : 0.0f;
                 weight += w;
             }
         }
         Color base =
             weight > 0.0f ? Color(sum.r / weight, sum.g / weight, sum.b / weight) : KindColor(SceneryKind::Open);
         snow = weight > 0.0f ? snow / weight : 0.0f;
+        base = Varied(base, x, z, weight > 0.0f ? grass / weight : 1.0f);
         low = weight > 0.0f ? low / weight : height;
         const float steep = std::clamp((0.9f - up) * 4.0f, 0.0f, 1.0f);
         base = Mix(base, Color(0.5f, 0.48f, 0.45f), steep);

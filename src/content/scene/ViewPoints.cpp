@@ -34,9 +34,9 @@ namespace rh {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kViewNames = {"start",   "city",          "station",  "junction", "bridge",
-                                                         "tunnel",  "desert",        "snow",     "garage",   "night",
-                                                         "traffic", "night-traffic", "crossing", "tram"};
+constexpr std::array<std::string_view, 17> kViewNames = {
+    "start", "city",    "station",       "junction", "bridge", "tunnel", "desert",       "snow", "garage",
+    "night", "traffic", "night-traffic", "crossing", "tram",   "rain",   "snow-weather", "dusk"};
 
 // The passenger set shown at a platform, and the station it stands at: city 1's platform is clear of the starting
 // train and of the first job, which are about city 0.
@@ -46,6 +46,10 @@ constexpr int kPassengerStation = 1;
 constexpr float kPassengerSetMiddle = 10.3f;
 // The clock of the night view: well after dusk, so the sky is dark and the lamps are what lights the scene.
 constexpr float kNightHour = 22.5f;
+// The dusk view's clock: the sun a few degrees above the western horizon, the sky at its reddest.
+constexpr float kDuskHour = 17.6f;
+// The weather views' clock: early afternoon, so the weather and not the hour sets the light.
+constexpr float kWeatherViewHour = 13.0f;
 // An eye never sits closer than this above the ground, so no view looks out from inside a hill.
 constexpr float kEyeClearance = 3.0f;
 // A view gives up on a scene that shows no gameplay session after this many frames.
@@ -384,6 +388,17 @@ bool PlacePassengerSet(const RailDescription& rail) {
 }
 
 // Night falls on the starting train, with its headlights on.
+/// Holds the clock at `hour` and, with a weather number, sets that weather at once.
+void SetSky(MainGameplay& main, float hour, int weather_type) {
+    if (WeatherSystem* sky = main.weather.Get()) {
+        sky->advance_time = false;
+        sky->SetHour(hour);
+        if (weather_type != 0) {
+            sky->SetWeatherInstant(weather_type);
+        }
+    }
+}
+
 void SetNight(MainGameplay& main) {
     if (WeatherSystem* sky = main.weather.Get()) {
         sky->advance_time = false;
@@ -409,7 +424,7 @@ bool IsViewName(std::string_view name) {
 std::optional<ViewShot> ComputeView(std::string_view name, const WorldDescription& world) {
     const RailDescription& rail = world.rail;
     std::optional<ViewShot> shot;
-    if (name == "start" || name == "night") {
+    if (name == "start" || name == "night" || name == "rain" || name == "dusk") {
         // The starting train from ahead and to one side.
         const RailPose& start = rail.spawnpoint_start;
         const Vector3 forward = Forward(start);
@@ -429,7 +444,7 @@ std::optional<ViewShot> ComputeView(std::string_view name, const WorldDescriptio
         shot = StretchShot(world, RailStretchKind::Tunnel);
     } else if (name == "desert") {
         shot = StretchShot(world, RailStretchKind::Desert);
-    } else if (name == "snow") {
+    } else if (name == "snow" || name == "snow-weather") {
         shot = StretchShot(world, RailStretchKind::Snow);
     } else if (name == "traffic" || name == "night-traffic") {
         shot = TrafficShot(world);
@@ -484,6 +499,13 @@ Camera* ApplyView(std::string_view name) {
     const bool night = name == "night" || name == "night-traffic";
     if (night) {
         SetNight(main);
+    }
+    if (name == "rain") {
+        SetSky(main, kWeatherViewHour, static_cast<int>(WeatherType::Rain));
+    } else if (name == "snow-weather") {
+        SetSky(main, kWeatherViewHour, static_cast<int>(WeatherType::Snow));
+    } else if (name == "dusk") {
+        SetSky(main, kDuskHour, 0);
     }
     PlaceCamera(*camera, *shot);
     if (name == "traffic" || name == "night-traffic") {

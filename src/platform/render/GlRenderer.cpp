@@ -118,6 +118,7 @@ void gl::Program::Lookup() {
     projectors = glGetUniformLocation(id, "u_projectors");
     projector_colors = glGetUniformLocation(id, "u_projector_colors");
     round = glGetUniformLocation(id, "u_round");
+    weather = glGetUniformLocation(id, "u_weather");
 }
 
 Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
@@ -219,6 +220,10 @@ GlRenderer::~GlRenderer() {
     for (Program* program : impl_->Programs()) {
         glDeleteProgram(program->id);
     }
+    glDeleteProgram(impl_->sky_programs.sky);
+    glDeleteProgram(impl_->sky_programs.sky_clouds);
+    glDeleteProgram(impl_->sky_programs.sky_vertex);
+    glDeleteProgram(impl_->sky_programs.precipitation);
 }
 
 void GlRenderer::SetOutputSize(int width, int height) {
@@ -370,7 +375,9 @@ void GlRenderer::DrawCamera(Camera& camera, int width, int height) {
     impl.DrawBatches(impl.lit, impl.lit_plain, view, LightingPath::Diffuse);
     impl.DrawBatches(impl.vertex_lit, impl.vertex_lit_plain, view, LightingPath::VertexLit);
     impl.DrawBatches(impl.unlit_mesh, impl.unlit_mesh_plain, view, LightingPath::Unlit);
+    impl.DrawSky(view);
     impl.DrawOverlays(view);
+    impl.DrawPrecipitation(view);
     impl.DrawBatches(impl.vertex_lit, impl.vertex_lit_plain, view, LightingPath::Transparent);
 }
 

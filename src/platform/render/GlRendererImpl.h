@@ -171,6 +171,7 @@ struct Program {
     GLint view_proj = -1, light_space = -1, sun_dir = -1, sun_color = -1, ambient = -1, uv_scale = -1, tint = -1,
           texture = -1, has_texture = -1, camera_pos = -1, fog_color = -1, fog = -1, shadow_on = -1, shadow_map = -1,
           projector_count = -1, projectors = -1, projector_colors = -1, round = -1;
+    GLint weather = -1;
     void Lookup();
 };
 
@@ -197,6 +198,29 @@ struct Lighting {
     std::array<Matrix4, 4> projectors{};
     std::array<glm::vec4, 4> projector_colors{};
     std::array<std::pair<Vector3, Vector3>, 4> projector_bounds{}; // world box of each projector's volume
+    Vector3 zenith{0.3f, 0.45f, 0.8f}; // the sky straight up; `sky` is its colour at the horizon
+    Vector3 sun_disc{0.0f};            // zero when the sun is down
+    Vector3 sun_glow{0.0f};
+    float cloud_cover = 0.0f;
+    Vector2 cloud_drift{0.0f};
+    float cloud_size = 0.02f;
+    Vector3 cloud_color{0.9f};
+    float flash = 0.0f;    // a lightning flash, 0..1
+    Vector3 weather{0.0f}; // wet and snow on the ground, night for the lamps: 0..1
+    float rain = 0.0f;     // 0..1 each, already scaled by the preset
+    float snow = 0.0f;
+    float time = 0.0f; // seconds, for the falling drops
+};
+
+/// The sky's and the falling weather's programs, compiled on first use, and their uniforms.
+struct SkyPrograms {
+    bool tried = false;
+    GLuint sky = 0, sky_clouds = 0, sky_vertex = 0, precipitation = 0;
+    struct Sky {
+        GLint inverse_view_proj = -1, camera_pos = -1, horizon = -1, zenith = -1, sun_dir = -1, sun_disc = -1,
+              glow = -1, flash = -1, clouds = -1, cloud_color = -1;
+    } plain, cloudy, per_vertex;
+    GLint view_proj = -1, camera_pos = -1, camera_right = -1, time = -1, fall = -1, box = -1, wind = -1, color = -1;
 };
 
 /// When a texture camera last drew, so it can skip frames between refreshes.
@@ -255,6 +279,13 @@ struct GlRenderer::Impl {
     std::size_t visible_count = 0;
     gl::Lighting lighting;
     RenderStats* stats = nullptr;
+    gl::SkyPrograms sky_programs;
+    std::uint64_t sky_frame = 0; // the frame the sky was last drawn in: only behind the first screen camera
+    /// The sky gradient, sun and clouds behind what the camera drew (perspective screen cameras that clear to sky).
+    void DrawSky(const gl::View& view);
+    /// Rain or snow around the camera.
+    void DrawPrecipitation(const gl::View& view);
+    void CompileSkyPrograms();
 
     gl::GpuMesh* MeshFor(const std::string& name);
     /// Where a first upload of `vertex_count` vertices and `index_bytes` of indices goes, or null when it does not

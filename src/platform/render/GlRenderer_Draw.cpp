@@ -164,9 +164,11 @@ void GlRenderer::Impl::SetCommonUniforms(const Program& program, const View& vie
     const bool fog = view.camera == nullptr || view.camera->allowFog;
     const Vector3 fog_range = fog ? l.fog : Vector3(0.0f);
     glUniform3fv(program.fog, 1, glm::value_ptr(fog_range));
+    glUniform3fv(program.weather, 1, glm::value_ptr(l.weather));
     glUniform1i(program.texture, 0);
     glUniform1i(program.shadow_map, 1);
-    glUniform1i(program.shadow_on, shadows ? 1 : 0);
+    // 1: one filtered tap; 2: the softer four-tap edge of the best preset.
+    glUniform1i(program.shadow_on, shadows ? (QualitySettings::GetQualityLevel() >= 4 ? 2 : 1) : 0);
     glUniform1i(program.projector_count, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow.depth : 0);

@@ -2,6 +2,7 @@
 #include "platform/core/FrameCosts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRendererImpl.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Projector.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/SunShafts.h"
 #include "platform/weather/WeatherSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -99,6 +101,65 @@ void SetUpVertexArray(GLuint vao, GLuint vertices, GLuint indices) {
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
     glBindVertexArray(0);
+}
+
+// The sky's colours, sun disc, clouds and falling weather for this frame; the sun's light warms towards the horizon.
+void ComputeSky(Lighting& l, const WeatherSystem* weather) {
+    const Vector3 horizon(l.sky.r, l.sky.g, l.sky.b);
+    l.zenith = weather != nullptr ? weather->ZenithColor() : horizon * Vector3(0.5f, 0.65f, 0.95f);
+    l.time = Time::time();
+    const float elevation = weather != nullptr ? weather->SunElevation() : 45.0f;
+    const float cover = weather != nullptr ? weather->profile().cloud_cover : 0.0f;
+    // Low sun: the light through more air is redder.
+    const float high = Mathf::Clamp01(elevation / 25.0f);
+    const Vector3 warm = glm::mix(Vector3(1.0f, 0.55f, 0.3f), Vector3(1.0f, 0.97f, 0.9f), high);
+    l.sun_color *= warm;
+    const float above = Mathf::Clamp01((elevation + 1.0f) / 3.0f);
+    l.sun_disc = warm * Vector3(3.0f) * above * (1.0f - Mathf::Clamp01(cover * 1.2f));
+    l.sun_glow = warm * (0.25f + 0.35f * (1.0f - high)) * above * (1.0f - 0.8f * cover);
+    // After dusk a cool moonlight from high on the other side of the sky keeps the faces of things apart.
+    const float moon = Mathf::Clamp01(-elevation / 8.0f) * (1.0f - 0.7f * cover);
+    if (moon > 0.0f) {
+        l.sun_dir = -l.sun_dir;
+        l.sun_color = Vector3(0.14f, 0.16f, 0.24f) * moon;
+    }
+    if (weather == nullptr) {
+        l.cloud_cover = 0.0f;
+        l.flash = 0.0f;
+        l.weather = Vector3(0.0f);
+        l.rain = 0.0f;
+        l.snow = 0.0f;
+        return;
+    }
+    const WeatherProfile& profile = weather->profile();
+    // A clear day keeps a few small clouds so the sky has depth.
+    l.cloud_cover = 0.3f + 0.7f * profile.cloud_cover;
+    const float brightness = (horizon.x + horizon.y + horizon.z) / 3.0f;
+    l.cloud_color =
+        Vector3(std::min(1.0f, brightness * 1.25f + 0.1f)) * (1.0f - 0.45f * profile.rain) + l.sun_glow * 0.3f;
+    float scroll = 0.0f;
+    float yaw = 0.0f;
+    float scale = 0.2385f;
+    if (Transform* layer = weather->cloud_layer.Get()) {
+        yaw = layer->EulerAngles().y * Mathf::kDeg2Rad;
+        scale = std::max(layer->LocalScale().x, 0.05f);
+        if (MeshRenderer* renderer = layer->gameObject().GetComponent<MeshRenderer>()) {
+            if (const std::shared_ptr<Material> material = renderer->sharedMaterial()) {
+                scroll = material->GetFloat("_EnvTimer");
+            }
+        }
+    }
+    // The device range's smaller cloud layer shows more, smaller clouds.
+    l.cloud_size = 0.45f / scale;
+    l.cloud_drift = Vector2(std::cos(yaw), std::sin(yaw)) * scroll * 0.02f;
+    l.flash = weather->LightningFlash() * 0.6f;
+    // Lamps come on as the sun goes down, fully once it is 6 degrees below the horizon.
+    l.weather = Vector3(profile.rain, profile.snow * 0.8f, Mathf::Clamp01((2.0f - elevation) / 8.0f));
+    // Rain and snow show at every preset; the pass that draws them takes fewer drops on the fast ones.
+    l.rain = profile.rain;
+    l.snow = profile.snow;
+    // The flash lights the world as well as the sky.
+    l.ambient += Vector3(0.7f, 0.75f, 0.9f) * l.flash;
 }
 
 } // namespace
@@ -556,6 +617,14 @@ void GlRenderer::Impl::ComputeLighting(const View& main_view) {
     }
     l.sun_color = Vector3(sun_color.r, sun_color.g, sun_color.b) * intensity * daylight;
     l.ambient = sky * 0.45f + Vector3(0.08f);
+    ComputeSky(l, weather);
+    // The camera's sun-shaft effect, once tied to the sun's glow, widens the halo around the sun.
+    if (main_view.camera != nullptr) {
+        if (const SunShafts* shafts = main_view.camera->gameObject().GetComponent<SunShafts>();
+            shafts != nullptr && shafts->sunTransform) {
+            l.sun_glow *= 1.0f + shafts->intensity;
+        }
+    }
     // A shorter draw distance pulls the fog in with it, so buildings fade out before they are cut off.
     const float fog_end = state.fog_start_distance + (state.fog_end_distance - state.fog_start_distance) *
                                                          QualitySettings::DrawDistanceScale(quality);

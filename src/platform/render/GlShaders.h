@@ -16,6 +16,9 @@ struct ShaderSource {
 };
 
 const std::vector<ShaderSource>& ShaderSources();
+/// The sky (plain, with clouds, and worked out per vertex for the fast presets) and the rain and snow around the
+/// camera, in that order.
+const std::vector<ShaderSource>& SkyShaderSources();
 
 /// The first lines of a shader for the desktop (`gles` false) or the ES context.
 std::string ShaderPrelude(bool gles);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace rh {
 
@@ -144,10 +145,41 @@ Vector3 WeatherSystem::SkyColor() const {
     return clear + (grey - clear) * cover;
 }
 
+Vector3 WeatherSystem::ZenithColor() const {
+    // A clear sky is deepest overhead; cloud evens it out towards the horizon's grey.
+    const Vector3 horizon = SkyColor();
+    const Vector3 clear_zenith = horizon * Vector3(0.45f, 0.62f, 0.95f);
+    const float cover = profile().cloud_cover;
+    return clear_zenith + (horizon * 0.9f - clear_zenith) * cover;
+}
+
+void WeatherSystem::UpdateLightning(float dt) {
+    flash_ = std::max(0.0f, flash_ - dt * 3.0f);
+    if (!LightningActive()) {
+        return;
+    }
+    time_to_strike_ -= dt;
+    if (time_to_strike_ > 0.0f) {
+        return;
+    }
+    // Its own numbers, so a storm does not shift the ones the game draws from the run's seed.
+    strike_random_ = strike_random_ * 1664525u + 1013904223u;
+    const float unit = static_cast<float>(strike_random_ >> 8) / static_cast<float>(0xFFFFFF);
+    time_to_strike_ = min_strike_interval + (max_strike_interval - min_strike_interval) * unit;
+    flash_ = 1.0f;
+    if (on_lightning_strike) {
+        on_lightning_strike();
+    }
+}
+
 void WeatherSystem::Update() {
     const float dt = Time::deltaTime();
     if (dt <= 0.0f) {
         return;
+    }
+    UpdateLightning(dt);
+    if (sun_glow) {
+        sun_glow->SetPosition(-SunDirection() * kSunGlowDistance);
     }
     if (advance_time && day_length_minutes > 0.0f) {
         SetHour(hour_ + dt * 24.0f / (day_length_minutes * 60.0f));

@@ -3,7 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace rh {
@@ -57,6 +59,17 @@ public:
     float sun_max_elevation = 60.0f;
     /// Called with the old and the new weather number when the weather changes.
     std::function<void(int from, int to)> on_weather_changed;
+    /// Called at each lightning strike of a storm (when lightning is on), for the bolt to be shown.
+    std::function<void()> on_lightning_strike;
+    /// Seconds between strikes, drawn afresh after each.
+    float min_strike_interval = 3.0f;
+    float max_strike_interval = 9.0f;
+    /// The cloud layer the sky draws: its yaw turns the clouds' drift, its scale (which the device range sets)
+    /// sizes them, and its renderer's "_EnvTimer" moves them. Optional.
+    Ref<Transform> cloud_layer;
+    /// The sun's glow object ("SunGlow"), kept this far along the direction towards the sun. Optional.
+    Ref<Transform> sun_glow;
+    static constexpr float kSunGlowDistance = 500.0f;
 
     float hour() const { return hour_; }
     /// Wrapped into [0, 24).
@@ -89,6 +102,10 @@ public:
     bool LightningCastsShadows() const { return lightning_shadows && LightningActive(); }
     /// Linear RGB of the sky at the horizon's zenith side, greyed by cloud.
     Vector3 SkyColor() const;
+    /// Linear RGB of the sky straight up: deeper than the horizon in clear weather, as grey under full cloud.
+    Vector3 ZenithColor() const;
+    /// The light of the last lightning strike, 1 when it strikes and fading out within a third of a second.
+    float LightningFlash() const { return flash_; }
 
     /// The system the renderer follows: the one enabled last, until it is disabled; null when none.
     static WeatherSystem* Active();
@@ -98,6 +115,7 @@ public:
     void Update() override;
 
 private:
+    void UpdateLightning(float dt);
     int CheckedType(int type) const;
     void ChangeTo(int type);
 
@@ -105,6 +123,9 @@ private:
     int weather_ = static_cast<int>(WeatherType::Clear);
     int forecast_type_ = 0; // 0: nothing forecast
     float time_to_change_ = 0.0f;
+    float flash_ = 0.0f;
+    float time_to_strike_ = 1.0f;
+    std::uint32_t strike_random_ = 0x2545F491u;
     static Ref<WeatherSystem> active_;
 };
 

@@ -117,6 +117,25 @@ TEST_F(ViewPointsTest, EveryViewHoldsTheCameraNearItsSubjectAboveTheGround) {
             ASSERT_NE(WeatherSystem::Active(), nullptr);
             EXPECT_FALSE(WeatherSystem::Active()->IsDaytime());
         }
+        // The weather views set their weather and hold their clock through the settling frames.
+        const struct {
+            const char* view;
+            int weather;
+        } kWeatherViews[] = {{"rain", static_cast<int>(WeatherType::Rain)},
+                             {"snow-weather", static_cast<int>(WeatherType::Snow)}};
+        for (const auto& view : kWeatherViews) {
+            if (name == view.view) {
+                ASSERT_NE(WeatherSystem::Active(), nullptr);
+                EXPECT_EQ(WeatherSystem::Active()->weatherType(), view.weather);
+                EXPECT_TRUE(WeatherSystem::Active()->IsDaytime());
+            }
+        }
+        if (name == "dusk") {
+            ASSERT_NE(WeatherSystem::Active(), nullptr);
+            const float elevation = WeatherSystem::Active()->SunElevation();
+            EXPECT_GT(elevation, 0.0f);
+            EXPECT_LT(elevation, 12.0f) << "a dusk sun stands low";
+        }
     }
 }
 

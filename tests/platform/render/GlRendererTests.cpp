@@ -16,12 +16,14 @@
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/Window.h"
 #include "platform/render/XvfbDisplay.h"
+#include "platform/weather/WeatherSystem.h"
 #include "support/TestScene.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -569,6 +571,105 @@ TEST_F(GlTest, APictureBecomesATextureStoredBottomRowFirstAsTheHudSamplesIt) {
     EXPECT_FALSE(glIsTexture(static_cast<GLuint>(handle)));
 }
 
+/// A cube on open ground under the weather system's sky at a given hour and weather, seen from above one corner
+/// with the horizon across the upper part of the view.
+struct SkyScene {
+    SkyScene(int quality, float hour, int weather_type) {
+        QualitySettings::SetQualityLevel(quality);
+        MeshLibrary::Get().AddMesh("cube", ProceduralMesh::Box(Vector3(1.0f)));
+        auto& weather = scene.Create("Weather").AddComponent<WeatherSystem>();
+        weather.advance_time = false;
+        weather.SetHour(hour);
+        weather.SetWeatherInstant(weather_type);
+        GameObject& eye = scene.Create("Main Camera");
+        eye.SetTag("MainCamera");
+        eye.AddComponent<Camera>();
+        eye.transform().SetPosition(Vector3(-3.0f, 2.0f, -3.0f));
+        eye.transform().LookAt(Vector3(0.0f, 0.8f, 0.0f));
+        scene.Create("Sun").AddComponent<Light>();
+        auto add_box = [&](const Vector3& position, const Vector3& size) {
+            GameObject& box = scene.Create("box");
+            box.transform().SetPosition(position);
+            box.transform().SetLocalScale(size);
+            auto& renderer = box.AddComponent<MeshRenderer>();
+            renderer.mesh = "cube";
+            auto grey = std::make_shared<Material>("grey", "Mobile/Diffuse");
+            grey->SetColor(Color(0.45f, 0.45f, 0.45f));
+            renderer.SetSharedMaterial(grey);
+        };
+        add_box(Vector3(0.0f, -0.5f, 0.0f), Vector3(60.0f, 1.0f, 60.0f));
+        add_box(Vector3(0.0f, 0.5f, 0.0f), Vector3(1.0f));
+    }
+    TestScene scene;
+};
+
+std::array<int, 3> Pixel(const MeshLibrary::Image& image, float x, float y_from_top) {
+    const auto row = static_cast<std::size_t>(static_cast<float>(image.height - 1) * (1.0f - y_from_top));
+    const auto column = static_cast<std::size_t>(static_cast<float>(image.width - 1) * x);
+    const std::size_t i = (row * static_cast<std::size_t>(image.width) + column) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+TEST_F(GlTest, SkyRunsFromHorizonToZenithAndEveryFaceOfABoxReadsApart) {
+    for (int quality : {0, 1, 3}) {
+        SCOPED_TRACE(quality);
+        SkyScene sky(quality, 12.0f, static_cast<int>(WeatherType::Clear));
+        GlRenderer renderer;
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        const MeshLibrary::Image image = Frame(sky.scene, renderer);
+        const std::array<int, 3> top = Pixel(image, 0.1f, 0.02f);
+        const std::array<int, 3> low = Pixel(image, 0.1f, 0.3f);
+        EXPECT_GT(Difference(top, low), 20) << "the sky is one flat colour";
+        EXPECT_LT(top[0], low[0]) << "the zenith is not deeper than the horizon";
+        // The cube's top and its two walls toward the eye (left and right of its middle edge).
+        const std::array<int, 3> lid = Pixel(image, 0.5f, 0.46f);
+        const std::array<int, 3> left = Pixel(image, 0.46f, 0.62f);
+        const std::array<int, 3> right = Pixel(image, 0.54f, 0.62f);
+        EXPECT_GT(Difference(lid, left), 12);
+        EXPECT_GT(Difference(lid, right), 12);
+        EXPECT_GT(Difference(left, right), 12);
+    }
+}
+
+TEST_F(GlTest, RainAndSnowFallAtEveryPresetAndTheFlashLightsTheSky) {
+    // Overcast and rain share their cloud cover: what differs in the sky is the falling rain.
+    const struct {
+        WeatherType weather;
+        WeatherType dry;
+    } cases[] = {{WeatherType::Rain, WeatherType::Overcast}, {WeatherType::Snow, WeatherType::Overcast}};
+    for (int quality : {0, 3}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << " weather " << static_cast<int>(c.weather));
+            auto sky_pixels = [&](WeatherType weather) {
+                SkyScene sky(quality, 12.0f, static_cast<int>(weather));
+                GlRenderer renderer;
+                return Frame(sky.scene, renderer);
+            };
+            const MeshLibrary::Image wet = sky_pixels(c.weather);
+            const MeshLibrary::Image dry = sky_pixels(c.dry);
+            ASSERT_EQ(wet.rgba.size(), dry.rgba.size());
+            int changed = 0;
+            for (std::size_t i = 0; i + 3 < wet.rgba.size(); i += 4) {
+                changed += std::abs(wet.rgba[i] - dry.rgba[i]) + std::abs(wet.rgba[i + 2] - dry.rgba[i + 2]) > 12;
+            }
+            EXPECT_GT(changed, 150) << "no drops or flakes were drawn";
+        }
+    }
+    SkyScene storm(1, 12.0f, static_cast<int>(WeatherType::Thunderstorm));
+    auto* weather = GameObject::Find("Weather")->GetComponent<WeatherSystem>();
+    int strikes = 0;
+    weather->on_lightning_strike = [&] { ++strikes; };
+    GlRenderer renderer;
+    const std::array<int, 3> before = Pixel(Frame(storm.scene, renderer), 0.1f, 0.02f);
+    ASSERT_TRUE(storm.scene.RunUntil([&] { return strikes > 0; }, 60 * 12));
+    const std::array<int, 3> flash = Pixel(Frame(storm.scene, renderer), 0.1f, 0.02f);
+    EXPECT_GT(flash[0], before[0] + 40) << "a strike does not light the sky";
+}
+
 TEST_F(GlTest, ShadersCompileAsGlslEs) {
     window_.reset();
     Open(true);
@@ -579,6 +680,10 @@ TEST_F(GlTest, ShadersCompileAsGlslEs) {
         std::string error;
         const unsigned program = CompileProgram(source, true, error);
         EXPECT_NE(program, 0u) << error;
+    }
+    for (const ShaderSource& source : SkyShaderSources()) {
+        std::string error;
+        EXPECT_NE(CompileProgram(source, true, error), 0u) << error;
     }
     GlRenderer renderer(true);
     EXPECT_TRUE(renderer.ok()) << renderer.error();
