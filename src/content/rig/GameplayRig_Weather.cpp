@@ -112,7 +112,9 @@ void BuildWeatherEffects(GameplayRig& rig) {
         flicker.lightningBolt3 = bolt3;
     };
 
-    // The cursor is free whenever the game waits for the player's answer on a panel.
+    // The cursor is free whenever the game waits for the player's answer on a panel, and while the driving
+    // controls are on screen: they are pressed with the mouse on a desktop as with a finger on a phone, so a hidden,
+    // locked cursor would leave them out of reach.
     MainGameplay* main = rig.main;
     auto& hide = camera->AddComponent<HideMouse>();
     hide.cursor_wanted = [main] {
@@ -120,9 +122,10 @@ void BuildWeatherEffects(GameplayRig& rig) {
             return true;
         }
         for (const Ref<FlyPanel>* panel :
-             {&main->Panel_Pause, &main->Panel_Choose, &main->Panel_ChooseReverse, &main->Panel_StationJobs,
-              &main->Panel_StationPoint, &main->Panel_FinishJob, &main->Panel_Tutorial_0, &main->Panel_Tutorial_1,
-              &main->Panel_Tutorial_2, &main->Panel_Tutorial_Horn, &main->Panel_Garage, &main->Panel_Stats}) {
+             {&main->Panel_Bottom, &main->Panel_Left, &main->Panel_Right, &main->Panel_Pause, &main->Panel_Choose,
+              &main->Panel_ChooseReverse, &main->Panel_StationJobs, &main->Panel_StationPoint, &main->Panel_FinishJob,
+              &main->Panel_Tutorial_0, &main->Panel_Tutorial_1, &main->Panel_Tutorial_2, &main->Panel_Tutorial_Horn,
+              &main->Panel_Garage, &main->Panel_Stats}) {
             if (*panel && (*panel)->active) {
                 return true;
             }

@@ -8,6 +8,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Slider.h"
 #include "railway/Path_choose.h"
+#include "railway/Station.h"
 #include "session/InputController.h"
 #include "session/Job.h"
 #include "session/MainGameplay.h"
@@ -90,7 +91,13 @@ TEST(ControlBindings, DrivingKeysPressTheirControls) {
     };
     const Case cases[] = {
         {"doors", KeyCode::D, [](Bindings& b) { return b.main().doors_open; },
-         [](Bindings& b) { b.main().HideOtherPanelsThan(b.main().Panel_Left_Doors.Get()); }},
+         [](Bindings& b) {
+             // The doors open at a stop only.
+             GameObject& stop = b.scene.Create("Station");
+             stop.AddComponent<Station>();
+             b.layout.Train()->station = &stop;
+             b.main().HideOtherPanelsThan(b.main().Panel_Left_Doors.Get());
+         }},
         {"uncouple", KeyCode::U, [](Bindings& b) { return !b.layout.Train()->vagons_attached; },
          [](Bindings& b) { b.layout.Train()->vagons_attached = true; }},
         {"direction", KeyCode::R, [](Bindings& b) { return b.layout.Train()->direction < 0.0f; }},

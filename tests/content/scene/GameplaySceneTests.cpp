@@ -240,6 +240,9 @@ TEST_F(GameplaySceneTest, LoadsHeadlessWithTheTrainAtTheStart) {
     ASSERT_NE(vehicle, nullptr);
     EXPECT_TRUE(vehicle->IsOnTrack());
     EXPECT_LT(glm::length(main.train->transform().Position() - world_->rail.spawnpoint_start.position), 2.0f);
+    // The driving controls are pressed with the mouse on a desktop: the cursor stays free and shown under them.
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
+    EXPECT_TRUE(Cursor::visible());
     // The far scenery loads beside it, as the session does on stronger devices.
     SceneManager::LoadScene("MapB", LoadSceneMode::Additive);
     scene_.Step(1);

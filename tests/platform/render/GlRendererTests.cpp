@@ -341,17 +341,18 @@ TEST_F(GlTest, AnUploadedMeshKeepsOnlyItsGpuCopyAndAReplacementIsUploadedAgain) 
     EXPECT_EQ(library.FindEntry("cube")->low, Vector3(-2.0f)) << "the replacement was uploaded";
 }
 
-// Pixels in the middle row, left and right of the middle, that differ from the row's first pixel.
-std::pair<int, int> CoveredInMiddleRow(const MeshLibrary::Image& image) {
+// Pixels in the middle row, left and right of the middle, that differ from the same pixels of `empty` (the frame
+// without the objects counted), so a sky that changes across the row is not counted.
+std::pair<int, int> CoveredInMiddleRow(const MeshLibrary::Image& image, const MeshLibrary::Image& empty) {
     const int row = image.height / 2;
-    auto pixel = [&](int x) {
-        const std::size_t at = (static_cast<std::size_t>(row) * image.width + x) * 4;
-        return std::array<std::uint8_t, 3>{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
-    };
-    const auto background = pixel(0);
     std::pair<int, int> covered{0, 0};
     for (int x = 0; x < image.width; ++x) {
-        if (pixel(x) != background) {
+        const std::size_t at = (static_cast<std::size_t>(row) * image.width + x) * 4;
+        int difference = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            difference = std::max(difference, std::abs(image.rgba[at + channel] - empty.rgba[at + channel]));
+        }
+        if (difference > 8) {
             (x < image.width / 2 ? covered.first : covered.second) += 1;
         }
     }
@@ -361,6 +362,9 @@ std::pair<int, int> CoveredInMiddleRow(const MeshLibrary::Image& image) {
 TEST_F(GlTest, MeshesSharingBuffersEachDrawTheirOwnShapeAndAReplacementDrawsItsNewOne) {
     TestScene scene;
     CullingCamera(scene);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    const MeshLibrary::Image empty = Frame(scene, renderer);
     MeshLibrary& library = MeshLibrary::Get();
     library.AddMesh("small", ProceduralMesh::Box(Vector3(1.0f)));
     library.AddMesh("large", ProceduralMesh::Box(Vector3(3.0f)));
@@ -369,15 +373,13 @@ TEST_F(GlTest, MeshesSharingBuffersEachDrawTheirOwnShapeAndAReplacementDrawsItsN
         box.transform().SetPosition(Vector3(x, 0.0f, 20.0f));
         box.AddComponent<MeshRenderer>().mesh = mesh;
     }
-    GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
-    const auto [small, large] = CoveredInMiddleRow(Frame(scene, renderer));
+    const auto [small, large] = CoveredInMiddleRow(Frame(scene, renderer), empty);
     ASSERT_GT(small, 5);
     EXPECT_NEAR(static_cast<float>(large) / static_cast<float>(small), 3.0f, 0.5f)
         << "each mesh is drawn from its own vertices";
 
     library.AddMesh("small", ProceduralMesh::Box(Vector3(2.0f)));
-    const auto [grown, same] = CoveredInMiddleRow(Frame(scene, renderer));
+    const auto [grown, same] = CoveredInMiddleRow(Frame(scene, renderer), empty);
     EXPECT_NEAR(static_cast<float>(grown) / static_cast<float>(small), 2.0f, 0.4f) << "the replacement is drawn";
     EXPECT_EQ(same, large) << "the mesh beside it is untouched";
 }
@@ -387,22 +389,23 @@ TEST_F(GlTest, MeshesSharingBuffersEachDrawTheirOwnShapeAndAReplacementDrawsItsN
 TEST_F(GlTest, StaticAdditionsGoInAfterTheBatchesAlreadyDrawn) {
     TestScene scene;
     CullingCamera(scene);
-    AddCube(scene, Vector3(-6.0f, 0.0f, 20.0f), true, 0);
     GlRenderer renderer;
     ASSERT_TRUE(renderer.ok()) << renderer.error();
-    const auto [one, none] = CoveredInMiddleRow(Frame(scene, renderer));
+    const MeshLibrary::Image empty = Frame(scene, renderer);
+    AddCube(scene, Vector3(-6.0f, 0.0f, 20.0f), true, 0);
+    const auto [one, none] = CoveredInMiddleRow(Frame(scene, renderer), empty);
     ASSERT_GT(one, 5);
     ASSERT_EQ(none, 0);
 
     AddCube(scene, Vector3(-2.0f, 0.0f, 20.0f), true, 0); // the same square and mesh
     Frame(scene, renderer);
-    const auto [two, still_none] = CoveredInMiddleRow(Frame(scene, renderer));
+    const auto [two, still_none] = CoveredInMiddleRow(Frame(scene, renderer), empty);
     EXPECT_NEAR(two, 2 * one, 2);
     EXPECT_EQ(still_none, 0);
 
     AddCube(scene, Vector3(4.0f, 0.0f, 20.0f), true, 0); // another square
     Frame(scene, renderer);
-    const auto [left, right] = CoveredInMiddleRow(Frame(scene, renderer));
+    const auto [left, right] = CoveredInMiddleRow(Frame(scene, renderer), empty);
     EXPECT_EQ(left, two) << "what was drawn stays where it was";
     EXPECT_NEAR(right, one, 1);
     EXPECT_EQ(renderer.stats().instances, 3);
