@@ -286,7 +286,9 @@ GameplayRig BuildGameplayRig(const GameplayWorld& world) {
     GameObject& cinematic = Place(rig, "CinematicIntro", {});
     GameObject& minimap = Place(rig, "Minimap", {});
     GameObject& popup = Place(rig, "Popup", {});
-    ui_camera.AddComponent<Camera>();
+    // The interface is drawn over the frame by the HUD, not by this camera: it draws no layer of the world, so the
+    // world is not gathered and culled a second time each frame from behind the start.
+    ui_camera.AddComponent<Camera>().cullingMask = 0;
     auto& ui_listener = ui_camera.AddComponent<AudioListener>();
     ui_listener.SetEnabled(false);
     weather.AddComponent<WeatherSystem>();

@@ -283,6 +283,10 @@ struct GlRenderer::Impl {
     std::uint64_t sky_frame = 0; // the frame the sky was last drawn in: only behind the first screen camera
     /// The sky gradient, sun and clouds behind what the camera drew (perspective screen cameras that clear to sky).
     void DrawSky(const gl::View& view);
+    enum class SkyVariant { PerVertex, Plain, Cloudy };
+    void DrawSkyVariant(const gl::View& view, SkyVariant variant);
+    /// Draws every sky program once, so none is first used in a frame the player sees.
+    void WarmSky(const gl::View& view);
     /// Rain or snow around the camera.
     void DrawPrecipitation(const gl::View& view);
     void CompileSkyPrograms();

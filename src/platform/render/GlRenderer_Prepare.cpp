@@ -138,6 +138,9 @@ bool GlRenderer::DrawPrepared(std::span<GameObject* const> objects, int step) {
             glViewport(0, 0, kWarmWidth, kWarmHeight);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawCamera(*main, kWarmWidth, kWarmHeight);
+            if (step == 1) {
+                impl.WarmSky(MakeView(*main, kWarmWidth, kWarmHeight));
+            }
             DeleteTarget(warm);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -78,14 +78,26 @@ void GlRenderer::Impl::DrawSky(const View& view) {
     if (!camera->clearToSky || camera->orthographic) {
         return;
     }
-    if (!sky_programs.tried) {
-        CompileSkyPrograms();
-    }
     // Clouds and the sun's disc from the middle preset up; below it the gradient and the sun's halo, worked out
     // per vertex of a coarse grid.
     const int quality = QualitySettings::GetQualityLevel();
     const bool per_vertex = quality < 2;
     const bool clouds = !per_vertex && lighting.cloud_cover > 0.0f;
+    DrawSkyVariant(view, per_vertex ? SkyVariant::PerVertex : (clouds ? SkyVariant::Cloudy : SkyVariant::Plain));
+}
+
+void GlRenderer::Impl::WarmSky(const View& view) {
+    for (const SkyVariant variant : {SkyVariant::PerVertex, SkyVariant::Plain, SkyVariant::Cloudy}) {
+        DrawSkyVariant(view, variant);
+    }
+}
+
+void GlRenderer::Impl::DrawSkyVariant(const View& view, SkyVariant variant) {
+    if (!sky_programs.tried) {
+        CompileSkyPrograms();
+    }
+    const bool per_vertex = variant == SkyVariant::PerVertex;
+    const bool clouds = variant == SkyVariant::Cloudy;
     const SkyPrograms& p = sky_programs;
     const GLuint program = per_vertex ? p.sky_vertex : (clouds ? p.sky_clouds : p.sky);
     if (program == 0) {
