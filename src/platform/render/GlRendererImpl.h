@@ -285,7 +285,9 @@ struct GlRenderer::Impl {
     void DrawSky(const gl::View& view);
     enum class SkyVariant { PerVertex, Plain, Cloudy };
     void DrawSkyVariant(const gl::View& view, SkyVariant variant);
-    /// Draws every sky program once, so none is first used in a frame the player sees.
+    /// Rain (or snow) around the eye; `amount` 0..1 of the preset's drops.
+    void DrawDrops(const gl::View& view, bool snow, float amount);
+    /// Draws every sky and weather program once, so none is first used in a frame the player sees.
     void WarmSky(const gl::View& view);
     /// Rain or snow around the camera.
     void DrawPrecipitation(const gl::View& view);

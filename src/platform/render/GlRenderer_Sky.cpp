@@ -90,6 +90,7 @@ void GlRenderer::Impl::WarmSky(const View& view) {
     for (const SkyVariant variant : {SkyVariant::PerVertex, SkyVariant::Plain, SkyVariant::Cloudy}) {
         DrawSkyVariant(view, variant);
     }
+    DrawDrops(view, false, 0.05f);
 }
 
 void GlRenderer::Impl::DrawSkyVariant(const View& view, SkyVariant variant) {
@@ -143,6 +144,11 @@ void GlRenderer::Impl::DrawPrecipitation(const View& view) {
         amount <= 0.01f) {
         return;
     }
+    DrawDrops(view, snow, amount);
+}
+
+void GlRenderer::Impl::DrawDrops(const View& view, bool snow, float amount) {
+    const Lighting& l = lighting;
     if (!sky_programs.tried) {
         CompileSkyPrograms();
     }
