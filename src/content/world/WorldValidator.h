@@ -33,5 +33,7 @@ void ValidateRoads(const WorldDescription& world, WorldReport& report);
 /// The tram's checks: a line exists, its loop closes with even spacing, clear of buildings, roads and sidewalks,
 /// its stops and signal heads on it.
 void ValidateTram(const WorldDescription& world, WorldReport& report);
+/// Points over a building's footprint, 2 m apart and on its edges, for the checks that keep things out of houses.
+std::vector<Vector3> FootprintSamples(const Building& b);
 
 } // namespace rh

@@ -85,24 +85,6 @@ TrackFootprint RibbonsOfWidth(const CityDescription& cities, float width) {
     return roads;
 }
 
-/// Points over a building's footprint, 2 m apart and on its edges.
-std::vector<Vector3> FootprintSamples(const Building& b) {
-    std::vector<Vector3> samples;
-    const float yaw = b.yaw_degrees * Mathf::kDeg2Rad;
-    const Vector3 ax(std::cos(yaw), 0.0f, -std::sin(yaw));
-    const Vector3 az(std::sin(yaw), 0.0f, std::cos(yaw));
-    const int nu = std::max(1, static_cast<int>(std::ceil(b.size.x / 2.0f)));
-    const int nv = std::max(1, static_cast<int>(std::ceil(b.size.y / 2.0f)));
-    for (int i = 0; i <= nu; ++i) {
-        for (int j = 0; j <= nv; ++j) {
-            const float u = (static_cast<float>(i) / static_cast<float>(nu) - 0.5f) * b.size.x;
-            const float v = (static_cast<float>(j) / static_cast<float>(nv) - 0.5f) * b.size.y;
-            samples.push_back(b.position + ax * u + az * v);
-        }
-    }
-    return samples;
-}
-
 // A walker pacing a segment stands on the slab's top, and passes no house, lamp, signal, sign or tree: its body
 // is 0.3 m round, a lamp's or a signal's pole 0.18, a street tree's trunk 0.35 at full size.
 void CheckWalkways(const WorldDescription& world, WorldReport& report) {
@@ -289,6 +271,23 @@ void CheckClearance(const WorldDescription& world, WorldReport& report) {
 }
 
 } // namespace
+
+std::vector<Vector3> FootprintSamples(const Building& b) {
+    std::vector<Vector3> samples;
+    const float yaw = b.yaw_degrees * Mathf::kDeg2Rad;
+    const Vector3 ax(std::cos(yaw), 0.0f, -std::sin(yaw));
+    const Vector3 az(std::sin(yaw), 0.0f, std::cos(yaw));
+    const int nu = std::max(1, static_cast<int>(std::ceil(b.size.x / 2.0f)));
+    const int nv = std::max(1, static_cast<int>(std::ceil(b.size.y / 2.0f)));
+    for (int i = 0; i <= nu; ++i) {
+        for (int j = 0; j <= nv; ++j) {
+            const float u = (static_cast<float>(i) / static_cast<float>(nu) - 0.5f) * b.size.x;
+            const float v = (static_cast<float>(j) / static_cast<float>(nv) - 0.5f) * b.size.y;
+            samples.push_back(b.position + ax * u + az * v);
+        }
+    }
+    return samples;
+}
 
 void ValidateRoads(const WorldDescription& world, WorldReport& report) {
     const CityDescription& cities = world.cities;

@@ -23,23 +23,6 @@ std::string Where(const Vector3& p) {
     return text;
 }
 
-// Samples of a building's footprint, 2 m apart.
-std::vector<Vector3> Footprint(const Building& b) {
-    std::vector<Vector3> samples;
-    const float yaw = b.yaw_degrees * Mathf::kDeg2Rad;
-    const Vector3 ax(std::cos(yaw), 0.0f, -std::sin(yaw));
-    const Vector3 az(std::sin(yaw), 0.0f, std::cos(yaw));
-    const int nu = std::max(1, static_cast<int>(std::ceil(b.size.x / 2.0f)));
-    const int nv = std::max(1, static_cast<int>(std::ceil(b.size.y / 2.0f)));
-    for (int i = 0; i <= nu; ++i) {
-        for (int j = 0; j <= nv; ++j) {
-            samples.push_back(b.position + ax * ((static_cast<float>(i) / static_cast<float>(nu) - 0.5f) * b.size.x) +
-                              az * ((static_cast<float>(j) / static_cast<float>(nv) - 0.5f) * b.size.y));
-        }
-    }
-    return samples;
-}
-
 void CheckLine(const CityDescription& cities, std::size_t index, WorldReport& report) {
     const TramLine& line = cities.tram_lines[index];
     const std::string name = "tram line " + std::to_string(index);
@@ -61,7 +44,7 @@ void CheckLine(const CityDescription& cities, std::size_t index, WorldReport& re
     own.tracks.push_back({loop});
     const TrackIndex along(own);
     for (std::size_t b = 0; b < cities.buildings.size(); ++b) {
-        for (const Vector3& p : Footprint(cities.buildings[b])) {
+        for (const Vector3& p : FootprintSamples(cities.buildings[b])) {
             if (along.Distance(p, kTramSweep) < kTramSweep) {
                 report.Add("tram", name + " runs through building " + std::to_string(b) + " at " + Where(p));
                 break;

@@ -410,17 +410,7 @@ bool GlRenderer::Impl::BatchStatic(StaticSet& set, const std::vector<Ref<MeshRen
         chunk.high = glm::max(chunk.high, high);
         auto [batch_at, new_batch] =
             set.batch_index[chunk_at->second].try_emplace(BatchKey{mesh, material.get(), layer}, chunk.batches.size());
-        if (new_batch) {
-            Batch batch;
-            batch.mesh = mesh;
-            batch.material = material;
-            batch.layer = layer;
-            batch.cast_shadows = cast_shadows;
-            batch.low = low;
-            batch.high = high;
-            chunk.batches.push_back(std::move(batch));
-        }
-        if (chunk.batches[batch_at->second].sealed) {
+        if (new_batch || chunk.batches[batch_at->second].sealed) {
             Batch batch;
             batch.mesh = mesh;
             batch.material = material;
