@@ -76,6 +76,43 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return a->dynamic || b->dynamic;
 }
 
+bool OverlapOnlySolver::calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                                     const btTransform& a_pose, const btTransform& b_pose, btVector3& v,
+                                     btVector3& on_a, btVector3& on_b, btIDebugDraw*) {
+    constexpr btScalar kDepth = 1e-5f;
+    btVector3 towards_b = b_pose.getOrigin() - a_pose.getOrigin();
+    towards_b = towards_b.length2() > kDepth * kDepth ? towards_b.normalized() : btVector3(0, 1, 0);
+    on_b = (a_pose.getOrigin() + b_pose.getOrigin()) * 0.5f;
+    on_a = on_b + towards_b * kDepth;
+    v = towards_b;
+    return true;
+}
+
+PairDispatcher::PairDispatcher(btDefaultCollisionConfiguration& config)
+    : btCollisionDispatcher(&config), config_(config) {}
+
+btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0,
+                                                    const btCollisionObjectWrapper* body1,
+                                                    btPersistentManifold* shared_manifold,
+                                                    ebtDispatcherQueryType query_type) {
+    const ObjectInfo* info0 = InfoOf(body0->getCollisionObject());
+    const ObjectInfo* info1 = InfoOf(body1->getCollisionObject());
+    const bool trigger = (info0 != nullptr && info0->trigger) || (info1 != nullptr && info1->trigger);
+    if (trigger && query_type == BT_CONTACT_POINT_ALGORITHMS) {
+        // Only the parts Bullet would test by distance: boxes against boxes, spheres and the like keep their own.
+        btCollisionAlgorithmCreateFunc* usual = config_.getCollisionAlgorithmCreateFunc(
+            body0->getCollisionShape()->getShapeType(), body1->getCollisionShape()->getShapeType());
+        if (usual ==
+            config_.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE)) {
+            btCollisionAlgorithmConstructionInfo info;
+            info.m_dispatcher1 = this;
+            info.m_manifold = shared_manifold;
+            return overlap_func_.CreateCollisionAlgorithm(info, body0, body1);
+        }
+    }
+    return btCollisionDispatcher::findAlgorithm(body0, body1, shared_manifold, query_type);
+}
+
 WorldImpl::WorldImpl() {
     layer_masks_.fill(0xFFFFFFFFu);
     world_.setGravity(ToBt(gravity_));

@@ -12,7 +12,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -76,6 +78,32 @@ struct ObjectInfo {
 inline const ObjectInfo* InfoOf(const btCollisionObject* object) {
     return object != nullptr ? static_cast<const ObjectInfo*>(object->getUserPointer()) : nullptr;
 }
+
+/// Answers "do these overlap" for a pair Bullet's distance test found interpenetrating, without measuring how deep.
+/// Triggers only ask whether they overlap, and the depth search was most of the step: a zone or a deer's volume
+/// over the track sits deep in whatever it covers at every step. The point it reports lies between the two
+/// centres, a hair deep, along the line joining them, so moving apart clears it at once.
+class OverlapOnlySolver : public btConvexPenetrationDepthSolver {
+public:
+    bool calcPenDepth(btSimplexSolverInterface& simplex, const btConvexShape* a, const btConvexShape* b,
+                      const btTransform& a_pose, const btTransform& b_pose, btVector3& v, btVector3& on_a,
+                      btVector3& on_b, btIDebugDraw* debug_draw) override;
+};
+
+/// Bullet's dispatcher, except that pairs with a trigger on either side take the overlap-only test for the convex
+/// parts Bullet tests by distance (also the parts of compounds and the triangles of meshes they meet).
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    explicit PairDispatcher(btDefaultCollisionConfiguration& config);
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                        btPersistentManifold* shared_manifold,
+                                        ebtDispatcherQueryType query_type) override;
+
+private:
+    btDefaultCollisionConfiguration& config_;
+    OverlapOnlySolver overlap_solver_;
+    btConvexConvexAlgorithm::CreateFunc overlap_func_{&overlap_solver_};
+};
 
 /// A mesh's Bullet data, shared by every collider using the mesh.
 struct MeshEntry {
@@ -335,7 +363,7 @@ private:
 public:
     // Bullet, in construction order.
     btDefaultCollisionConfiguration config_{PoolSizes()};
-    btCollisionDispatcher dispatcher_{&config_};
+    PairDispatcher dispatcher_{config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};

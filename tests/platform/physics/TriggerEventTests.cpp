@@ -1,9 +1,12 @@
 #include "PhysicsTestKit.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,6 +165,79 @@ TEST(TriggerEvents, ScriptMovedBodyMeetsStaticColliders) {
         const Log expected_mover = row.expect_events ? Log{"enter Fixed (Untagged)", "exit Fixed (Untagged)"} : Log{};
         EXPECT_EQ(fixed_log.log, expected_fixed);
         EXPECT_EQ(mover_log.log, expected_mover);
+    }
+}
+
+/// Notes where its object stood along X when each trigger event reached it.
+class WhereRecorder : public Component {
+public:
+    std::vector<std::string> kinds;
+    std::vector<float> at_x;
+
+    void OnTriggerEnter(Collider&) override { Note("enter"); }
+    void OnTriggerExit(Collider&) override { Note("exit"); }
+
+private:
+    void Note(const char* kind) {
+        kinds.emplace_back(kind);
+        at_x.push_back(transform().Position().x);
+    }
+};
+
+// A trigger deep inside what it covers only needs to know that it overlaps; it must still enter and leave where the
+// shapes start and stop touching, also when it creeps out slower than contacts are forgotten.
+TEST(TriggerEvents, SlowTriggerEntersAndLeavesEachKindOfShapeWhereTheyTouch) {
+    struct Row {
+        const char* name;
+        bool box_mover;                        // a box as wide as the capsule, otherwise the capsule
+        std::function<void(TestScene&)> build; // the shape met spans x in [-1, 1]
+        float centre_z;                        // the mover's path, off the shape's centre
+    };
+    const auto static_box = [](TestScene& scene) { MakeBox(scene, "Fixed", Vector3(0), Vector3(2, 2, 6)); };
+    const auto body_box = [](TestScene& scene) {
+        AddBody(MakeBox(scene, "Fixed", Vector3(0), Vector3(2, 2, 6)), 1.0f, true);
+    };
+    const auto mesh_floor = [](TestScene& scene) {
+        GameObject& floor = scene.Create("Fixed");
+        floor.AddComponent<MeshCollider>().sharedMesh =
+            CollisionMesh::Create({{-1, 0, -8}, {1, 0, -8}, {1, 0, 8}, {-1, 0, 8}}, {0, 2, 1, 0, 3, 2});
+    };
+    const auto static_zone = [](TestScene& scene) { MakeBox(scene, "Fixed", Vector3(0), Vector3(2, 2, 6), true); };
+    const Row rows[] = {
+        {"box over a mesh floor", true, mesh_floor, 0.5f},
+        {"capsule over a mesh floor", false, mesh_floor, 0.5f},
+        {"capsule through a static box", false, static_box, 1.5f},
+        {"capsule through a body's box", false, body_box, -2.0f},
+        {"capsule through a static zone", false, static_zone, 0.0f},
+    };
+    constexpr float kRadius = 0.5f;
+    constexpr float kStep = 0.004f; // 0.2 units/s
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScene scene;
+        row.build(scene);
+        GameObject& mover = scene.Create("Mover");
+        mover.transform().SetPosition(Vector3(-1.6f, 0.2f, row.centre_z));
+        if (row.box_mover) {
+            auto& box = mover.AddComponent<BoxCollider>();
+            box.size = Vector3(2.0f * kRadius, 3.0f, 2.0f * kRadius);
+            box.isTrigger = true;
+        } else {
+            auto& capsule = mover.AddComponent<CapsuleCollider>();
+            capsule.radius = kRadius;
+            capsule.height = 3.0f;
+            capsule.isTrigger = true;
+        }
+        AddBody(mover, 1.0f, true);
+        auto& where = mover.AddComponent<WhereRecorder>();
+        auto& script = mover.AddComponent<FixedStepScript>();
+        script.step = [](FixedStepScript& self) { self.transform().Translate(Vector3(kStep, 0, 0), false); };
+
+        ASSERT_TRUE(scene.RunUntil([&] { return mover.transform().Position().x > 1.6f; }, Seconds(20)));
+        ASSERT_EQ(where.kinds, (Log{"enter", "exit"}));
+        // Shapes carry a margin of a few hundredths, and a contact point is dropped a little past the touch.
+        EXPECT_NEAR(where.at_x[0], -1.0f - kRadius, 0.06f);
+        EXPECT_NEAR(where.at_x[1], 1.0f + kRadius, 0.1f);
     }
 }
 
