@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,22 +117,36 @@ test::XvfbDisplay& SharedDisplay() {
     return display;
 }
 
-TEST(HudScreens, PlayingThroughThePanelsShowsEachOnScreen) {
-    if (!SharedDisplay().ok()) {
-        GTEST_SKIP() << "no X server for render tests: " << SharedDisplay().reason();
+/// The test layout in a 1280×720 window on a private X server; the test skips when either cannot be had.
+class HudScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!SharedDisplay().ok()) {
+            GTEST_SKIP() << "no X server for render tests: " << SharedDisplay().reason();
+        }
+        test::UseGlLeakSuppressions();
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        std::string error;
+        std::unique_ptr<Presentation> presentation =
+            Presentation::Open({.width = 1280, .height = 720, .resizable = false, .lang_dir = {}}, error);
+        if (!presentation) {
+            GTEST_SKIP() << "no window: " << error;
+        }
+        scene_.emplace();
+        layout_.emplace(*scene_);
+        ASSERT_TRUE(presentation->Attach(scene_->engine(), error)) << error;
+        session_.emplace(*layout_, std::move(presentation));
     }
-    test::UseGlLeakSuppressions();
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    std::string error;
-    std::unique_ptr<Presentation> presentation =
-        Presentation::Open({.width = 1280, .height = 720, .resizable = false, .lang_dir = {}}, error);
-    if (!presentation) {
-        GTEST_SKIP() << "no window: " << error;
-    }
-    TestScene scene;
-    test::TestLayout layout(scene);
-    ASSERT_TRUE(presentation->Attach(scene.engine(), error)) << error;
-    WindowedSession session(layout, std::move(presentation));
+
+    // In this order: the session lets go of the window before the layout and the scene go.
+    std::optional<TestScene> scene_;
+    std::optional<test::TestLayout> layout_;
+    std::optional<WindowedSession> session_;
+};
+
+TEST_F(HudScreens, PlayingThroughThePanelsShowsEachOnScreen) {
+    test::TestLayout& layout = *layout_;
+    WindowedSession& session = *session_;
     MainGameplay& main = layout.Main();
     test::TempDir dir;
     std::map<std::string, Shot> shots;
@@ -190,22 +205,9 @@ TEST(HudScreens, PlayingThroughThePanelsShowsEachOnScreen) {
 }
 
 // The capital T of the interface font keeps its bar at the caption size: "Time left" must not read "Iime left".
-TEST(HudScreens, TheCapitalTKeepsItsTop) {
-    if (!SharedDisplay().ok()) {
-        GTEST_SKIP() << "no X server for render tests: " << SharedDisplay().reason();
-    }
-    test::UseGlLeakSuppressions();
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    std::string error;
-    std::unique_ptr<Presentation> presentation =
-        Presentation::Open({.width = 1280, .height = 720, .resizable = false, .lang_dir = {}}, error);
-    if (!presentation) {
-        GTEST_SKIP() << "no window: " << error;
-    }
-    TestScene scene;
-    test::TestLayout layout(scene);
-    ASSERT_TRUE(presentation->Attach(scene.engine(), error)) << error;
-    WindowedSession session(layout, std::move(presentation));
+TEST_F(HudScreens, TheCapitalTKeepsItsTop) {
+    test::TestLayout& layout = *layout_;
+    WindowedSession& session = *session_;
     session.Frames(110);
     const GameObject* caption = layout.Object("hud_caption_time_txt");
     ASSERT_NE(caption, nullptr);

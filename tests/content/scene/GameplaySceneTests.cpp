@@ -206,6 +206,18 @@ protected:
         control->OnPress(false);
     }
 
+    /// Drives to city 0's job point and takes a freight job to city 1's unload point; the wagons are placed.
+    void TakeFreightJobToCityOne(GameplayRig& rig) {
+        MainGameplay& main = *rig.main;
+        TrainStation& destination = *main.train_stations[1];
+        ASSERT_TRUE(Drive(
+            rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
+        main.train_stations[0]->train_jobs[0]->CreateJob(2, 1, 5000, destination.unload_point.Get());
+        Press(rig, "show_jobs");
+        Press(rig, "take_job");
+        ASSERT_TRUE(main.spawned_wagons);
+    }
+
     /// A finger on the middle of a widget, as the player taps it; then a few frames.
     void TapOn(const GameObject& object) {
         const Widget* widget = object.GetComponent<Widget>();
@@ -644,12 +656,7 @@ TEST_F(GameplaySceneTest, AFreightJobFromCityZeroIsPaidAtCityOne) {
     GameplayRig rig = Build();
     MainGameplay& main = *rig.main;
     TrainStation& destination = *main.train_stations[1];
-    ASSERT_TRUE(Drive(
-        rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
-    main.train_stations[0]->train_jobs[0]->CreateJob(2, 1, 5000, destination.unload_point.Get());
-    Press(rig, "show_jobs");
-    Press(rig, "take_job");
-    ASSERT_TRUE(main.spawned_wagons);
+    ASSERT_NO_FATAL_FAILURE(TakeFreightJobToCityOne(rig));
     scene_.Step(10 * kSecond);
     Press(rig, "dirchanger");
     ASSERT_TRUE(Drive(
@@ -680,13 +687,7 @@ TEST_F(GameplaySceneTest, TheRouteGuideLeadsToTheWagonsThenTheDestinationAndTheC
     MainGameplay& main = *rig.main;
     RouteGuide* guide = main.minimap->gameObject().GetComponent<RouteGuide>();
     ASSERT_NE(guide, nullptr);
-    TrainStation& destination = *main.train_stations[1];
-    ASSERT_TRUE(Drive(
-        rig, 0.6f, [&] { return main.Panel_StationPoint->active; }, 200 * kSecond));
-    main.train_stations[0]->train_jobs[0]->CreateJob(2, 1, 5000, destination.unload_point.Get());
-    Press(rig, "show_jobs");
-    Press(rig, "take_job");
-    ASSERT_TRUE(main.spawned_wagons);
+    ASSERT_NO_FATAL_FAILURE(TakeFreightJobToCityOne(rig));
     scene_.Step(2 * kSecond);
 
     // Where the route ends: within the target's search reach of the target.
